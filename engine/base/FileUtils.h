@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// Resource lookup and the writable folder. Lookup order: the resource root first, then the
+// added search paths in order (relative ones below the root); the first existing file wins.
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  void setResourceRoot(const std::string& root);
+  const std::string& getResourceRoot() const;
+  void addSearchPath(const std::string& path);
+  const std::vector<std::string>& getSearchPaths() const;
+
+  // Full path of an existing file, "" when absent. Absolute names are checked as they are.
+  std::string fullPathForFilename(const std::string& filename) const;
+  bool isFileExist(const std::string& filename) const;
+  static bool isAbsolutePath(const std::string& path);
+  // Whole content of a found file; empty when absent or unreadable.
+  std::string getDataFromFile(const std::string& filename) const;
+
+  // Folder for the store and saved files, ending with "/"; created when set.
+  const std::string& getWritablePath() const;
+  void setWritablePath(const std::string& path);
+
+  // Test support: forgets search paths, root and writable path.
+  void reset();
+
+ private:
+  std::string _root;
+  std::vector<std::string> _searchPaths;
+  std::string _writablePath;
+};
+
+}  // namespace eng

@@ -1,0 +1,68 @@
+#include "engine/base/Random.h"
+
+#include <deque>
+#include <random>
+
+namespace eng {
+namespace {
+
+struct RandomState {
+  std::deque<int> script;
+  std::vector<unsigned> seeds;
+  // A private generator with the C pair's contract, so no other library's rand() disturbs it.
+  std::minstd_rand cGenerator{1};
+  std::mt19937 twister{1};
+};
+
+RandomState& state() {
+  static RandomState s;
+  return s;
+}
+
+}  // namespace
+
+int Random::rand() {
+  auto& s = state();
+  if (!s.script.empty()) {
+    int v = s.script.front();
+    s.script.pop_front();
+    return v;
+  }
+  // minstd yields 1..2^31-2; shift to 0..kRandMax-1, inside rand()'s range.
+  return static_cast<int>(s.cGenerator() - 1);
+}
+
+void Random::srand(unsigned seed) {
+  auto& s = state();
+  s.seeds.push_back(seed);
+  s.cGenerator.seed(seed == 0 ? 1u : seed);
+}
+
+int Random::randomInt(int lo, int hi) {
+  if (hi < lo) {
+    return lo;
+  }
+  std::uniform_int_distribution<int> dist(lo, hi);
+  return dist(state().twister);
+}
+
+void Random::seedRandomInt(uint32_t seed) { state().twister.seed(seed); }
+
+void Random::scriptRand(const std::vector<int>& values) {
+  auto& s = state();
+  s.script.insert(s.script.end(), values.begin(), values.end());
+}
+
+size_t Random::scriptedLeft() { return state().script.size(); }
+
+const std::vector<unsigned>& Random::srandHistory() { return state().seeds; }
+
+void Random::reset() {
+  auto& s = state();
+  s.script.clear();
+  s.seeds.clear();
+  s.cGenerator.seed(1);
+  s.twister.seed(1);
+}
+
+}  // namespace eng

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::printf("ginrummy host\n");
+  return 0;
+}

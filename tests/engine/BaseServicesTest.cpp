@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/Random.h"
+
+TEST(LogTest, LongLineIsTruncatedNotOverflowed) {
+  std::vector<std::string> lines;
+  eng::setLogCapture([&](const std::string& l) { lines.push_back(l); });
+  eng::setLogToStderr(false);
+  std::string huge(eng::kMaxLogLineBytes * 3, 'x');
+  eng::log("%s", huge.c_str());
+  eng::setLogToStderr(true);
+  eng::setLogCapture(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].size(), eng::kMaxLogLineBytes + 32);
+  EXPECT_NE(lines[0].find("(truncated)"), std::string::npos);
+}
+
+TEST(RandomTest, ScriptedValuesComeFirstThenTheSeededSequenceRepeats) {
+  eng::Random::reset();
+  eng::Random::scriptRand({7, 11});
+  EXPECT_EQ(eng::Random::rand(), 7);
+  EXPECT_EQ(eng::Random::rand(), 11);
+  eng::Random::srand(42);
+  int a = eng::Random::rand();
+  int b = eng::Random::rand();
+  eng::Random::srand(42);
+  EXPECT_EQ(eng::Random::rand(), a);
+  EXPECT_EQ(eng::Random::rand(), b);
+  EXPECT_EQ(eng::Random::srandHistory(), (std::vector<unsigned>{42, 42}));
+}
+
+TEST(MainThreadQueueTest, WorkPostedWhileDrainingWaitsForTheNextDrain) {
+  eng::MainThreadQueue::clear();
+  std::vector<int> order;
+  eng::MainThreadQueue::post([&] {
+    order.push_back(1);
+    eng::MainThreadQueue::post([&] { order.push_back(3); });
+  });
+  eng::MainThreadQueue::post([&] { order.push_back(2); });
+  eng::MainThreadQueue::drain();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  eng::MainThreadQueue::drain();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
