@@ -55,6 +55,24 @@ std::vector<CardNumber> keepValidCards(const std::vector<CardNumber>& hand) {
   return valid;
 }
 
+// Sorts valid cards in number order (counting, since there are only 52 values); answers the
+// set of distinct cards.
+uint64_t sortInNumberOrder(std::vector<CardNumber>& cards) {
+  int copies[kDeckSize] = {};
+  uint64_t distinct = 0;
+  for (CardNumber card : cards) {
+    ++copies[cardIndex(card)];
+    distinct |= bitOf(card);
+  }
+  cards.clear();
+  forEachCard(distinct, [&](int index) {
+    for (int copy = 0; copy < copies[index]; ++copy) {
+      cards.push_back(cardOfIndex(index));
+    }
+  });
+  return distinct;
+}
+
 // Position of a suit in the by-suit display order: Hearts, Diamonds, Clubs, Spades.
 int suitDisplayPosition(CardNumber card) {
   switch (cardSuit(card)) {
@@ -125,11 +143,7 @@ bool HandCalculator::initWithHand(std::vector<CardNumber> hand) {
 }
 
 void HandCalculator::initialSort() {
-  std::sort(vecHand.begin(), vecHand.end());
-  uint64_t distinct = 0;
-  for (CardNumber card : vecHand) {
-    distinct |= bitOf(card);
-  }
+  uint64_t distinct = sortInNumberOrder(vecHand);
   setCandidateCards = findSetCandidates(distinct);
   runCandidateCards = findRunCandidates(distinct);
 
@@ -174,18 +188,17 @@ uint64_t HandCalculator::findSetCandidates(uint64_t hand) {
 }
 
 uint64_t HandCalculator::findRunCandidates(uint64_t hand) {
-  uint64_t result = 0;
-  forEachCard(hand, [&](int index) {
-    CardNumber card = cardOfIndex(index);
-    bool below2 = holds(hand, card - 2);
-    bool below1 = holds(hand, card - 1);
-    bool above1 = holds(hand, card + 1);
-    bool above2 = holds(hand, card + 2);
-    if ((below2 && below1) || (below1 && above1) || (above1 && above2)) {
-      result |= uint64_t{1} << index;
-    }
-  });
-  return result;
+  // Bits of one rank in all four suits; shifts must not carry a neighbour across suits.
+  constexpr uint64_t kRankBits = 1 | uint64_t{1} << 13 | uint64_t{1} << 26 | uint64_t{1} << 39;
+  constexpr uint64_t kNotAce = ~kRankBits;
+  constexpr uint64_t kNotAceOrTwo = ~(kRankBits | kRankBits << 1);
+  constexpr uint64_t kNotKing = ~(kRankBits << 12);
+  constexpr uint64_t kNotQueenOrKing = ~(kRankBits << 11 | kRankBits << 12);
+  uint64_t below1 = (hand << 1) & kNotAce;
+  uint64_t below2 = (hand << 2) & kNotAceOrTwo;
+  uint64_t above1 = (hand >> 1) & kNotKing;
+  uint64_t above2 = (hand >> 2) & kNotQueenOrKing;
+  return hand & ((below2 & below1) | (below1 & above1) | (above1 & above2));
 }
 
 void HandCalculator::listPossibleMelds(uint64_t setCandidates, uint64_t runCandidates,
@@ -422,14 +435,12 @@ bool HandCalculator::possibleBelongToRun(CardNumber card, const std::vector<Card
 
 BestDiscard HandCalculator::findBestDiscard(std::vector<CardNumber> hand) {
   std::vector<CardNumber> cards = keepValidCards(hand);
-  std::sort(cards.begin(), cards.end());
-  uint64_t distinct = 0;
+  uint64_t distinct = sortInNumberOrder(cards);
   int repeatedPoints = 0;
-  for (size_t i = 0; i < cards.size(); ++i) {
-    if (i > 0 && cards[i] == cards[i - 1]) {
+  for (size_t i = 1; i < cards.size(); ++i) {
+    if (cards[i] == cards[i - 1]) {
       repeatedPoints += cardDeadwood(cards[i]);
     }
-    distinct |= bitOf(cards[i]);
   }
 
   BestDiscard best;
