@@ -1,0 +1,151 @@
+#include "engine/base/FileUtils.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+namespace {
+
+// Folder name of the game's data below the user's data folder.
+constexpr const char* kDataFolderName = "ginrummy";
+
+std::string withTrailingSlash(std::string path) {
+  if (!path.empty() && path.back() != '/') {
+    path += '/';
+  }
+  return path;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) {
+    return name;
+  }
+  return withTrailingSlash(folder) + name;
+}
+
+bool isRegularFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// The per-user data folder used when nobody set a writable path: $XDG_DATA_HOME, else
+// ~/.local/share, else the temporary folder, each with the game's own folder below it.
+std::string defaultWritablePath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    return joinPath(xdg, kDataFolderName);
+  }
+  if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    return joinPath(std::string(home) + "/.local/share", kDataFolderName);
+  }
+  return joinPath(fs::temp_directory_path().string(),
+                  std::string(kDataFolderName) + "-" + std::to_string(getuid()));
+}
+
+void createFolder(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) {
+    log("FileUtils: cannot create the writable folder %s: %s", path.c_str(),
+        ec.message().c_str());
+  }
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+  static FileUtils instance;
+  return &instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+  _root = root;
+}
+
+const std::string& FileUtils::getResourceRoot() const {
+  return _root;
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+  // Adding the same folder twice (a restarted application) would only slow every lookup.
+  if (std::find(_searchPaths.begin(), _searchPaths.end(), path) == _searchPaths.end()) {
+    _searchPaths.push_back(path);
+  }
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const {
+  return _searchPaths;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+  if (filename.empty()) {
+    return "";
+  }
+  if (isAbsolutePath(filename)) {
+    return isRegularFile(filename) ? filename : "";
+  }
+  std::string candidate = joinPath(_root, filename);
+  if (isRegularFile(candidate)) {
+    return candidate;
+  }
+  for (const std::string& searchPath : _searchPaths) {
+    std::string folder = isAbsolutePath(searchPath) ? searchPath : joinPath(_root, searchPath);
+    candidate = joinPath(folder, filename);
+    if (isRegularFile(candidate)) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+  return !fullPathForFilename(filename).empty();
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+std::string FileUtils::getDataFromFile(const std::string& filename) const {
+  std::string path = fullPathForFilename(filename);
+  if (path.empty()) {
+    return "";
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log("FileUtils: cannot read %s", path.c_str());
+    return "";
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string& FileUtils::getWritablePath() const {
+  if (_writablePath.empty()) {
+    // Nobody chose a folder: fall back to the user's data folder, created on first use.
+    auto* self = const_cast<FileUtils*>(this);
+    self->setWritablePath(defaultWritablePath());
+  }
+  return _writablePath;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+  _writablePath = withTrailingSlash(path);
+  if (!_writablePath.empty()) {
+    createFolder(_writablePath);
+  }
+}
+
+void FileUtils::reset() {
+  _root.clear();
+  _searchPaths.clear();
+  _writablePath.clear();
+}
+
+}  // namespace eng

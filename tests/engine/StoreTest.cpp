@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/test/LogCapture.h"
+#include "tests/engine/FileTestTempDir.h"
+
+namespace {
+
+using eng::Bytes;
+using eng::KeyValueStore;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Every byte value once, and a NUL in the middle: data must come back byte for byte.
+Bytes allByteValues() {
+  std::string raw;
+  for (int i = 0; i < 256; ++i) {
+    raw += static_cast<char>(i);
+  }
+  return Bytes(raw.data(), raw.size());
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<KeyValueStore> openStore() { return KeyValueStore::open(path()); }
+  std::string path() const { return dir.file("store.sqlite"); }
+
+  FileTestTempDir dir;
+};
+
+// One entry of each kind: how to write it and how to check it after a restart.
+struct RoundTripCase {
+  const char* name;
+  std::function<void(KeyValueStore&)> write;
+  std::function<void(KeyValueStore&)> check;
+};
+
+TEST_F(StoreTest, EveryTypeSurvivesAFlushAndAReopen) {
+  const Bytes bytes = allByteValues();
+  const std::string textWithNul("a\0b\xc3\xa9", 5);
+  const RoundTripCase cases[] = {
+      {"bool true", [](KeyValueStore& s) { s.setBool("b", true); },
+       [](KeyValueStore& s) { EXPECT_TRUE(s.getBool("b")); }},
+      {"int min", [](KeyValueStore& s) { s.setInt("imin", std::numeric_limits<int>::min()); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("imin"), std::numeric_limits<int>::min()); }},
+      {"int max", [](KeyValueStore& s) { s.setInt("imax", std::numeric_limits<int>::max()); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("imax"), std::numeric_limits<int>::max()); }},
+      {"float", [](KeyValueStore& s) { s.setFloat("f", 0.1f); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getFloat("f"), 0.1f); }},
+      {"float infinity",
+       [](KeyValueStore& s) { s.setFloat("finf", -std::numeric_limits<float>::infinity()); },
+       [](KeyValueStore& s) {
+         EXPECT_EQ(s.getFloat("finf"), -std::numeric_limits<float>::infinity());
+       }},
+      {"double NaN",
+       [](KeyValueStore& s) { s.setDouble("dnan", std::numeric_limits<double>::quiet_NaN()); },
+       [](KeyValueStore& s) { EXPECT_TRUE(std::isnan(s.getDouble("dnan", 1.0))); }},
+      {"double", [](KeyValueStore& s) { s.setDouble("d", 1.0 / 3.0); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getDouble("d"), 1.0 / 3.0); }},
+      {"string with NUL and UTF-8", [&](KeyValueStore& s) { s.setString("s", textWithNul); },
+       [&](KeyValueStore& s) { EXPECT_EQ(s.getString("s"), textWithNul); }},
+      {"empty string", [](KeyValueStore& s) { s.setString("se", ""); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getString("se", "fallback"), ""); }},
+      {"data", [&](KeyValueStore& s) { s.setData("data", bytes); },
+       [&](KeyValueStore& s) { EXPECT_EQ(s.getData("data"), bytes); }},
+      {"empty data", [](KeyValueStore& s) { s.setData("de", Bytes()); },
+       [](KeyValueStore& s) { EXPECT_TRUE(s.getData("de").isNull()); }},
+      {"last write wins", [](KeyValueStore& s) { s.setInt("over", 1); s.setInt("over", 2); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("over"), 2); }},
+  };
+  {
+    auto store = openStore();
+    for (const auto& c : cases) {
+      c.write(*store);
+    }
+    store->flush();
+  }
+  auto reopened = openStore();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.check(*reopened);
+  }
+  EXPECT_EQ(reopened->typeMismatchCount(), 0);
+}
+
+TEST_F(StoreTest, AbsentKeysReadAsTheFallbackElseZero) {
+  auto store = openStore();
+  EXPECT_FALSE(store->getBool("none"));
+  EXPECT_TRUE(store->getBool("none", true));
+  EXPECT_EQ(store->getInt("none"), 0);
+  EXPECT_EQ(store->getInt("none", 7), 7);
+  EXPECT_EQ(store->getFloat("none"), 0.0f);
+  EXPECT_EQ(store->getDouble("none", 2.5), 2.5);
+  EXPECT_EQ(store->getString("none"), "");
+  EXPECT_EQ(store->getString("none", "x"), "x");
+  EXPECT_TRUE(store->getData("none").isNull());
+  EXPECT_EQ(store->typeMismatchCount(), 0);
+}
+
+TEST_F(StoreTest, WritesAreSeenAtOnceButOnlyFlushedOnesSurviveARestart) {
+  {
+    auto store = openStore();
+    store->setInt("kept", 1);
+    store->flush();
+    store->setInt("kept", 2);       // changed after the flush: lost
+    store->setString("lost", "x");  // never flushed: lost
+    EXPECT_EQ(store->getInt("kept"), 2);
+    EXPECT_EQ(store->getString("lost"), "x");
+  }
+  auto reopened = openStore();
+  EXPECT_EQ(reopened->getInt("kept"), 1);
+  EXPECT_EQ(reopened->getString("lost", "absent"), "absent");
+}
+
+TEST_F(StoreTest, FlushesAreCountedAndALaterFlushWritesOnlyTheNewChanges) {
+  auto store = openStore();
+  store->setInt("a", 1);
+  store->flush();
+  store->flush();  // nothing changed
+  store->setInt("b", 2);
+  store->flush();
+  EXPECT_EQ(store->flushCount(), 3);
+  auto other = openStore();  // a second connection sees what was committed
+  EXPECT_EQ(other->getInt("a"), 1);
+  EXPECT_EQ(other->getInt("b"), 2);
+}
+
+// A read of another type: numbers convert, data reads as empty, each read is counted.
+struct MismatchCase {
+  const char* name;
+  std::function<void(KeyValueStore&)> write;
+  std::function<void(KeyValueStore&)> read;
+};
+
+TEST_F(StoreTest, ReadingAnotherTypeConvertsNumbersAndCountsTheMismatch) {
+  const MismatchCase cases[] = {
+      {"int as bool", [](KeyValueStore& s) { s.setInt("k", 3); },
+       [](KeyValueStore& s) { EXPECT_TRUE(s.getBool("k")); }},
+      {"bool as int", [](KeyValueStore& s) { s.setBool("k", true); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k"), 1); }},
+      {"float as double", [](KeyValueStore& s) { s.setFloat("k", 0.5f); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getDouble("k"), 0.5); }},
+      {"double as int cuts toward zero", [](KeyValueStore& s) { s.setDouble("k", -2.9); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k"), -2); }},
+      {"huge double as int is clamped", [](KeyValueStore& s) { s.setDouble("k", 1e300); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k"), std::numeric_limits<int>::max()); }},
+      {"NaN as int is zero",
+       [](KeyValueStore& s) { s.setDouble("k", std::numeric_limits<double>::quiet_NaN()); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k", 5), 0); }},
+      {"int as string", [](KeyValueStore& s) { s.setInt("k", -12); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getString("k"), "-12"); }},
+      {"numeric string as int", [](KeyValueStore& s) { s.setString("k", "42"); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k"), 42); }},
+      {"other string as int gives the fallback", [](KeyValueStore& s) { s.setString("k", "4x"); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k", 9), 9); }},
+      {"data as int gives the fallback",
+       [](KeyValueStore& s) { s.setData("k", Bytes("\x01\x00\x00\x00", 4)); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getInt("k", 9), 9); }},
+      {"data as string gives the fallback",
+       [](KeyValueStore& s) { s.setData("k", Bytes("ab", 2)); },
+       [](KeyValueStore& s) { EXPECT_EQ(s.getString("k", "fb"), "fb"); }},
+      {"string as data is empty", [](KeyValueStore& s) { s.setString("k", "text"); },
+       [](KeyValueStore& s) { EXPECT_TRUE(s.getData("k").isNull()); }},
+      {"int as data is empty", [](KeyValueStore& s) { s.setInt("k", 1); },
+       [](KeyValueStore& s) { EXPECT_TRUE(s.getData("k").isNull()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::test::LogCapture logs;
+    FileTestTempDir caseDir;
+    auto store = KeyValueStore::open(caseDir.file("s.sqlite"));
+    c.write(*store);
+    c.read(*store);
+    c.read(*store);
+    EXPECT_EQ(store->typeMismatchCount(), 2);
+    EXPECT_EQ(logs.count("read as"), 1) << "one log line per key and type";
+  }
+}
+
+TEST_F(StoreTest, AGarbageFileIsMovedAsideKeptIntactAndAFreshStoreStarts) {
+  const std::string garbage(8192, '\x5a');
+  writeFile(path(), garbage);
+  writeFile(path() + "-wal", "stale log");
+  eng::test::LogCapture logs;
+  auto store = openStore();
+  EXPECT_TRUE(logs.contains("damaged")) << "the user is told why the settings are gone";
+  EXPECT_EQ(store->getInt("x", -1), -1);
+  store->setInt("x", 5);
+  store->flush();
+  store.reset();
+  EXPECT_EQ(openStore()->getInt("x"), 5);
+
+  int asideFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    auto endsWith = [&](const char* tail) {
+      size_t n = std::strlen(tail);
+      return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    if (name.find("store.sqlite.damaged-") != 0 || endsWith("-shm")) {
+      continue;
+    }
+    bool isLog = endsWith("-wal");
+    EXPECT_EQ(readFile(entry.path().string()), isLog ? "stale log" : garbage) << name;
+    ++asideFiles;
+  }
+  EXPECT_EQ(asideFiles, 2) << "the damaged file and its log are both kept";
+}
+
+TEST_F(StoreTest, ASecondDamagedFileGetsItsOwnAsideName) {
+  eng::test::LogCapture logs;
+  for (int round = 0; round < 2; ++round) {
+    writeFile(path(), std::string(4096, static_cast<char>('a' + round)));
+    openStore();
+  }
+  int asideFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    asideFiles += entry.path().filename().string().find(".damaged-") != std::string::npos;
+  }
+  EXPECT_EQ(asideFiles, 2);
+}
+
+TEST_F(StoreTest, AMalformedStoredRowIsSkippedAndTheRestLoads) {
+  {
+    auto store = openStore();
+    store->setInt("good", 3);
+    store->flush();
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO kv VALUES ('badType', 99, 1);"
+                         "INSERT INTO kv VALUES ('intAsText', 2, 'seven');"
+                         "INSERT INTO kv VALUES ('intTooBig', 2, 9999999999);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  eng::test::LogCapture logs;
+  auto store = openStore();
+  EXPECT_EQ(store->getInt("good"), 3);
+  EXPECT_EQ(store->getInt("badType", -1), -1);
+  EXPECT_EQ(store->getInt("intAsText", -1), -1);
+  EXPECT_EQ(store->getInt("intTooBig", -1), -1);
+  EXPECT_EQ(logs.count("malformed"), 3);
+  store->setInt("intAsText", 8);  // a write replaces the bad row
+  store->flush();
+  EXPECT_EQ(openStore()->getInt("intAsText"), 8);
+}
+
+TEST_F(StoreTest, AnUnopenablePathRunsFromMemoryWithoutCrashing) {
+  eng::test::LogCapture logs;
+  auto store = KeyValueStore::open(dir.file("missing-folder/store.sqlite"));
+  store->setString("name", "kept for this run");
+  store->flush();
+  EXPECT_EQ(store->getString("name"), "kept for this run");
+  EXPECT_TRUE(logs.contains("memory only"));
+}
+
+TEST_F(StoreTest, TheProcessStoreLivesAtTheWritablePathAndReopensAfterClose) {
+  eng::FileUtils::getInstance()->setWritablePath(dir.path());
+  KeyValueStore::closeInstance();
+  KeyValueStore* store = KeyValueStore::getInstance();
+  EXPECT_EQ(KeyValueStore::getInstance(), store);
+  store->setInt("launches", 1);
+  store->flush();
+  store->setInt("unflushed", 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("store.sqlite")));
+
+  KeyValueStore::closeInstance();  // as a restart
+  EXPECT_EQ(KeyValueStore::getInstance()->getInt("launches"), 1);
+  EXPECT_EQ(KeyValueStore::getInstance()->getInt("unflushed", -1), -1);
+  KeyValueStore::closeInstance();
+  eng::FileUtils::getInstance()->reset();
+}
+
+}  // namespace
