@@ -74,12 +74,3 @@ std::string findCardListFault(std::initializer_list<const std::vector<CardNumber
   }
   return "";
 }
-
-std::string describeCards(const std::vector<CardNumber>& cards) {
-  std::string text = "{ ";
-  for (size_t i = 0; i < cards.size(); ++i) {
-    text += std::to_string(cards[i]);
-    text += i + 1 < cards.size() ? ", " : " ";
-  }
-  return text + "}";
-}

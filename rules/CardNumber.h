@@ -69,6 +69,3 @@ std::vector<int> decodeIntList(const eng::Bytes& bytes);
 // Checks lists that together must hold distinct cards: every value one of the 52 cards and no
 // value twice across all of them. Answers "" when sound, else what is wrong (for a log line).
 std::string findCardListFault(std::initializer_list<const std::vector<CardNumber>*> lists);
-
-// "{ 101, 205 }" for log lines.
-std::string describeCards(const std::vector<CardNumber>& cards);
