@@ -5,8 +5,9 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include "engine/core/Layer.h"
-#include "facebook/Plugin.h"
 
 namespace eng {
 class ClipNode;
@@ -14,6 +15,9 @@ class HttpResponse;
 class Scene;
 class Sprite;
 }  // namespace eng
+namespace fb {
+class User;
+}  // namespace fb
 class GeneralMessageBox;
 class MainMenu;
 
@@ -34,10 +38,10 @@ struct ServiceSettings {
 // The process-wide services object: the landing point of what the Java side asks (menu
 // commands, alert answers, orientation, remote configuration, reward videos), the daily-bonus
 // time request, the one loading box, round avatar sprites, and the Facebook sign-in, sharing and
-// game-server sign-up flow (it is the plug-in's listener). It is a layer that is never shown:
+// game-server sign-up flow (it hears the plug-in's answers). It is a layer that is never shown:
 // it owns its timers, which run whatever scene is on stage. Main thread only, except the
 // fields marked as safe to read from any thread.
-class GeneralFunction : public eng::Layer, public fb::Listener {
+class GeneralFunction : public eng::Layer {
  public:
   // --- texts and names ---------------------------------------------------------------------
   static constexpr const char* kMenuMainMenu = "Main Menu";
@@ -127,15 +131,10 @@ class GeneralFunction : public eng::Layer, public fb::Listener {
   // The public profile-picture URL of a Facebook player.
   static std::string profilePictureUrlFor(const std::string& id);
 
-  // fb::Listener
-  void onLogin(bool ok, const std::string& message) override;
-  void onGetUserInfo(const fb::User& user) override;
-  void onSharedSuccess(const std::string& message) override;
-  void onSharedFailed(const std::string& message) override {}
-  void onSharedCancel() override {}
-  void onAPI(const std::string& tag, const std::string& json) override {}
-  void onPermission(bool ok, const std::string& message) override {}
-  void onFetchFriends(bool ok, const std::string& message) override {}
+  // Answers of the Facebook plug-in (the other answers do nothing).
+  void onLogin(bool ok, const std::string& message);
+  void onGetUserInfo(const fb::User& user);
+  void onSharedSuccess(const std::string& message);
 
   // --- fields ----------------------------------------------------------------------------------
   // True while a table is in play (set by the table and the variant screen, cleared when the
@@ -169,6 +168,9 @@ class GeneralFunction : public eng::Layer, public fb::Listener {
   eng::Scene* pendingMainMenuScene = nullptr;  // the scene that command runs on (identity only)
   int signUpRetries = 0;                   // retries of doSignUpOnGameServer so far
   eng::Ptr<eng::EventListener> menuClickListener;  // "JNIonMenuClickCallback"
+  // Registered with the plug-in; forwards its answers to this object.
+  class FacebookListener;
+  std::unique_ptr<FacebookListener> facebookListener;
 
   static std::atomic<GeneralFunction*> instance;
 };

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Actions.h"
-#include "engine/ui/NodeReader.h"
 #include "ui/BaseLayer.h"
 
 namespace eng {
@@ -135,11 +134,4 @@ class GeneralMessageBox : public BaseLayer {
   eng::Ptr<eng::CallbackAction> mainMenuCallback;  // run by "btnMainMenu"
   eng::Ptr<eng::CallbackAction> newMatchCallback;  // run by "btnNewMatch"
   bool dismissing = false;  // a tap has been handled: later taps do nothing
-};
-
-// Builds a GeneralMessageBox for the layout loader.
-class GeneralMessageBoxReader : public eng::ui::NodeReader {
- public:
-  static GeneralMessageBoxReader* getInstance();
-  eng::Node* createNodeWithData(const eng::ui::NodeData& data) override;
 };
