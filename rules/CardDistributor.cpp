@@ -1,6 +1,7 @@
 #include "rules/CardDistributor.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/base/Clock.h"
@@ -44,7 +45,19 @@ CardNumber takeCard(std::vector<CardNumber>& pile, size_t position) {
   return card;
 }
 
-bool isRestoredHandSize(size_t size) { return size == kHandSize || size == kLargestHand; }
+// "" when both hands hold ten cards (or eleven, for a side that has drawn and not yet
+// discarded, when drawnHandAllowed), else what is wrong.
+std::string findHandSizeFault(const std::vector<CardNumber>& player,
+                              const std::vector<CardNumber>& opponent, bool drawnHandAllowed) {
+  auto sound = [&](size_t size) {
+    return size == kHandSize || (drawnHandAllowed && size == kLargestHand);
+  };
+  if (sound(player.size()) && sound(opponent.size())) {
+    return "";
+  }
+  return "hands of " + std::to_string(player.size()) + " and " + std::to_string(opponent.size()) +
+         " cards";
+}
 
 }  // namespace
 
@@ -102,10 +115,8 @@ bool CardDistributor::copyOnlineDeal() {
   std::vector<CardNumber> upCard = {deal.firstDiscardCard};
   std::string fault = findCardListFault(
       {&deal.listDeckCard, &deal.mainDeskCards, &deal.opponentDeskCards, &upCard});
-  if (fault.empty() && (deal.mainDeskCards.size() != kHandSize ||
-                        deal.opponentDeskCards.size() != kHandSize)) {
-    fault = "hands of " + std::to_string(deal.mainDeskCards.size()) + " and " +
-            std::to_string(deal.opponentDeskCards.size()) + " cards";
+  if (fault.empty()) {
+    fault = findHandSizeFault(deal.mainDeskCards, deal.opponentDeskCards, false);
   }
   if (!fault.empty()) {
     eng::log("CardDistributor: refused the server's deal (%s); no deal", fault.c_str());
@@ -193,10 +204,8 @@ bool CardDistributor::load() {
 
   std::string fault =
       findCardListFault({&vecFullDeck, &vecPlayerHand, &vecOpponentHand, &vecDiscarded});
-  if (fault.empty() &&
-      (!isRestoredHandSize(vecPlayerHand.size()) || !isRestoredHandSize(vecOpponentHand.size()))) {
-    fault = "hands of " + std::to_string(vecPlayerHand.size()) + " and " +
-            std::to_string(vecOpponentHand.size()) + " cards";
+  if (fault.empty()) {
+    fault = findHandSizeFault(vecPlayerHand, vecOpponentHand, true);
   }
   if (fault.empty() && !isValidCard(firstDiscard)) {
     fault = "first up-card " + std::to_string(firstDiscard) + " is not a card";

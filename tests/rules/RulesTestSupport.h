@@ -12,6 +12,7 @@
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "rules/OnlineTableView.h"
 #include "rules/RulesSettings.h"
 
 // Collects log lines while alive and keeps them off stderr.
@@ -53,6 +54,32 @@ struct FakeRulesSettings : RulesSettings {
   int hard = 5;
   int meldsMode = 0;
   int sortByMode = 0;
+};
+
+// The online table record as a test sets it.
+struct FakeOnlineTable : OnlineTableView {
+  FakeOnlineTable() { OnlineTableView::setInstance(this); }
+  ~FakeOnlineTable() override { OnlineTableView::setInstance(nullptr); }
+  GameDetail* getCurrentGameDetail() const override { return detail; }
+  bool hasTableRecord() const override { return hasRecord; }
+  bool isLocalBot() const override { return localBot; }
+  int getTestGameMode() const override { return testGameMode; }
+  int getGamePoints() const override { return gamePoints; }
+  bool copyDeal(OnlineDeal& out) const override {
+    if (!hasRecord || !bothSeats) {
+      return false;
+    }
+    out = deal;
+    return true;
+  }
+
+  GameDetail* detail = nullptr;
+  bool hasRecord = true;
+  bool localBot = false;
+  int testGameMode = 0;
+  int gamePoints = 100;
+  bool bothSeats = true;
+  OnlineDeal deal;
 };
 
 // A fresh store in its own folder, a virtual clock standing at a fixed second and a freshly
