@@ -169,16 +169,18 @@ TEST_F(CardDistributorTest, OneShufflePassSwapsEachCardWithADrawnEarlierPosition
 
 TEST_F(CardDistributorTest, FirstUpCardIsTheFirstFromTheTopThatRaisesThePlayersDeadwood) {
   settings.easy = 0;
-  const Cards player = {105, 106, 207, 208, 310, 311, 412, 413, 101, 203};
-  const Cards opponent = {102, 202, 302, 402, 109, 209, 309, 409, 103, 204};
+  const Cards player = {105, 106, 109, 209, 309, 311, 412, 413, 101, 203};
+  const Cards opponent = {102, 202, 302, 402, 110, 210, 310, 410, 103, 204};
   struct Case {
     const char* name;
     Cards nextFromTop;
     CardNumber upCard;
   } cases[] = {
       {"the top card raises it", {303, 107}, 303},
-      // 107 and 104 extend 105-106, 206 extends 207-208 and 411 extends 412-413; 401 adds 1.
-      {"melding cards are passed over", {107, 104, 206, 411, 401, 313}, 401},
+      // 107 and 104 extend 105-106 and 411 extends 412-413; 409 completes the nines without
+      // changing the deadwood; 401 adds 1.
+      {"cards that keep or lower the deadwood are passed over", {107, 104, 409, 411, 401, 313},
+       401},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
