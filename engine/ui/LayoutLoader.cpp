@@ -1,0 +1,449 @@
+#include "engine/ui/LayoutLoader.h"
+
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/core/Node.h"
+#include "engine/ui/LayoutBuild.h"
+#include "engine/ui/WidgetCallbackProvider.h"
+
+namespace eng {
+namespace ui {
+
+namespace {
+
+constexpr const char* kFormat = "eng-layout";
+constexpr int kVersion = 1;
+constexpr const char* kDataFolder = "layouts/";
+constexpr const char* kDataExtension = ".json";
+
+// Reads and checks a layout file; false (logged) when it cannot be used.
+bool loadDocument(const std::string& file, rapidjson::Document& doc) {
+  const std::string dataFile = LayoutLoader::dataFileFor(file);
+  FileUtils* files = FileUtils::getInstance();
+  const std::string fullPath = files->fullPathForFilename(dataFile);
+  if (fullPath.empty()) {
+    eng::log("layout \"%s\": file \"%s\" not found", file.c_str(), dataFile.c_str());
+    return false;
+  }
+  const std::string text = files->getDataFromFile(fullPath);
+  doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.data(), text.size());
+  if (doc.HasParseError()) {
+    eng::log("layout \"%s\": malformed JSON in \"%s\" at byte %zu: %s", file.c_str(),
+             dataFile.c_str(), doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
+    return false;
+  }
+  if (!doc.IsObject()) {
+    eng::log("layout \"%s\": \"%s\" is not a JSON object", file.c_str(), dataFile.c_str());
+    return false;
+  }
+  auto format = doc.FindMember("format");
+  if (format == doc.MemberEnd() || !format->value.IsString() ||
+      std::strcmp(format->value.GetString(), kFormat) != 0) {
+    eng::log("layout \"%s\": \"format\" must be \"%s\"", file.c_str(), kFormat);
+    return false;
+  }
+  auto version = doc.FindMember("version");
+  if (version == doc.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != kVersion) {
+    eng::log("layout \"%s\": unsupported \"version\" (this loader reads %d)", file.c_str(), kVersion);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LayoutLoader* LayoutLoader::getInstance() {
+  static LayoutLoader instance;
+  return &instance;
+}
+
+std::string LayoutLoader::dataFileFor(const std::string& file) {
+  std::string stem = file;
+  const size_t slash = stem.find_last_of('/');
+  const size_t dot = stem.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.resize(dot);
+  return kDataFolder + stem + kDataExtension;
+}
+
+void LayoutLoader::registerReader(const std::string& readerName, ReaderFactory factory) {
+  _readers[readerName] = Registration{std::move(factory), nullptr};
+}
+
+bool LayoutLoader::isReaderRegistered(const std::string& readerName) const {
+  return _readers.count(readerName) != 0;
+}
+
+void LayoutLoader::unregisterReader(const std::string& readerName) { _readers.erase(readerName); }
+
+void LayoutLoader::reset() { _readers.clear(); }
+
+NodeReader* LayoutLoader::findReader(const std::string& readerName) {
+  auto it = _readers.find(readerName);
+  if (it == _readers.end()) return nullptr;
+  if (!it->second.instance && it->second.factory) it->second.instance = it->second.factory();
+  return it->second.instance;
+}
+
+Node* LayoutLoader::createNode(const std::string& file) {
+  rapidjson::Document doc;
+  if (!loadDocument(file, doc)) return nullptr;
+  auto root = doc.FindMember("root");
+  if (root == doc.MemberEnd() || !root->value.IsObject()) {
+    eng::log("layout \"%s\": \"root\" must be an object", file.c_str());
+    return nullptr;
+  }
+  LayoutBuild build(this, file);
+  Node* node = build.buildNode(root->value, nullptr);
+  if (!node) eng::log("layout \"%s\": not built", file.c_str());
+  return node;
+}
+
+Timeline* LayoutLoader::createTimeline(const std::string& file) {
+  rapidjson::Document doc;
+  if (!loadDocument(file, doc)) return nullptr;
+  auto section = doc.FindMember("timeline");
+  if (section == doc.MemberEnd()) return nullptr;
+  LayoutBuild build(this, file);
+  const rapidjson::Value& t = section->value;
+  if (!t.IsObject()) {
+    build.warn("\"timeline\" must be an object; no timeline");
+    return nullptr;
+  }
+  float fps = Timeline::kDefaultFps;
+  if (build.readFloat(t, "fps", fps) && fps <= 0) {
+    build.warn("\"fps\" must be above 0; 60 used");
+    fps = Timeline::kDefaultFps;
+  }
+
+  std::vector<Timeline::Animation> animations;
+  if (const rapidjson::Value* list = build.readArray(t, "animations")) {
+    for (const auto& a : list->GetArray()) {
+      Timeline::Animation anim;
+      if (!a.IsObject() || !build.readString(a, "name", anim.name) ||
+          !build.readFloat(a, "start", anim.start) || !build.readFloat(a, "end", anim.end)) {
+        build.warn("an animation needs \"name\", \"start\" and \"end\"; skipped");
+        continue;
+      }
+      if (anim.end < anim.start) {
+        build.warn("animation \"" + anim.name + "\" ends before it starts; skipped");
+        continue;
+      }
+      animations.push_back(anim);
+    }
+  }
+
+  static const std::vector<const char*> kProps = {"position", "scale", "rotation", "opacity", "visible"};
+  std::vector<Timeline::Track> tracks;
+  if (const rapidjson::Value* list = build.readArray(t, "tracks")) {
+    for (const auto& tr : list->GetArray()) {
+      Timeline::Track track;
+      int prop = 0;
+      const rapidjson::Value* keys = tr.IsObject() ? build.readArray(tr, "keys") : nullptr;
+      if (!tr.IsObject() || !build.readString(tr, "node", track.nodePath) ||
+          !build.readChoice(tr, "prop", kProps, prop) || !keys) {
+        build.warn("a track needs \"node\", \"prop\" and \"keys\"; skipped");
+        continue;
+      }
+      track.property = static_cast<Timeline::Property>(prop);
+      bool ok = true;
+      for (const auto& k : keys->GetArray()) {
+        Timeline::Key key;
+        if (!k.IsArray() || k.Size() != 2 || !k[0].IsNumber()) { ok = false; break; }
+        key.frame = k[0].GetFloat();
+        const auto& v = k[1];
+        if (v.IsNumber()) {
+          key.value = Vec2(v.GetFloat(), v.GetFloat());
+        } else if (v.IsBool()) {
+          key.value = Vec2(v.GetBool() ? 1.0f : 0.0f, 0.0f);
+        } else if (v.IsArray() && v.Size() == 2 && v[0].IsNumber() && v[1].IsNumber()) {
+          key.value = Vec2(v[0].GetFloat(), v[1].GetFloat());
+        } else {
+          ok = false;
+          break;
+        }
+        if (!track.keys.empty() && key.frame < track.keys.back().frame) { ok = false; break; }
+        track.keys.push_back(key);
+      }
+      if (!ok || track.keys.empty()) {
+        build.warn("track of \"" + track.nodePath + "\" has bad keys ([frame, value] in rising frames); skipped");
+        continue;
+      }
+      tracks.push_back(std::move(track));
+    }
+  }
+  return Timeline::create(fps, std::move(animations), std::move(tracks));
+}
+
+// ---- the build -------------------------------------------------------------------------------
+
+Node* LayoutBuild::buildNestedFile(const std::string& nested) {
+  if (static_cast<int>(files.size()) >= kMaxNesting ||
+      std::find(files.begin(), files.end(), nested) != files.end()) {
+    warn("nested layout \"" + nested + "\" includes itself or nests too deep; not built");
+    return nullptr;
+  }
+  rapidjson::Document doc;
+  if (!loadDocument(nested, doc)) return nullptr;
+  auto root = doc.FindMember("root");
+  if (root == doc.MemberEnd() || !root->value.IsObject()) {
+    eng::log("layout \"%s\": \"root\" must be an object", nested.c_str());
+    return nullptr;
+  }
+  files.push_back(nested);
+  std::vector<std::string> outerNames;
+  outerNames.swap(names);
+  Node* node = buildNode(root->value, nullptr);
+  names.swap(outerNames);
+  files.pop_back();
+  return node;
+}
+
+Node* LayoutBuild::buildNode(const Value& entry, Node* parent) {
+  std::string name, kind = "Node", custom, nested;
+  readString(entry, "name", name);
+  names.push_back(name);
+  readString(entry, "class", kind);
+  readString(entry, "custom", custom);
+  readString(entry, "file", nested);
+
+  Node* node = nullptr;
+  if (!nested.empty()) {
+    node = buildNestedFile(nested);
+    if (node) applyProperties(node, entry);
+  } else if (!custom.empty()) {
+    const std::string readerName = custom + "Reader";
+    NodeReader* reader = loader->findReader(readerName);
+    if (!reader) {
+      warn("custom class \"" + custom + "\" has no registered reader \"" + readerName + "\"");
+    } else {
+      node = reader->createNodeWithData(dataFor(entry, custom, name));
+      if (!node) warn("reader \"" + readerName + "\" built no node");
+    }
+  } else {
+    node = createKind(kind, entry);
+    if (!node) {
+      warn("unknown class \"" + kind + "\"; a plain Node is built in its place");
+      node = Node::create();
+      node->setCascadeOpacityEnabled(true);
+      node->setCascadeColorEnabled(true);
+    }
+    applyProperties(node, entry);
+  }
+  if (!node) {
+    names.pop_back();
+    return nullptr;
+  }
+
+  Ptr<Node> hold(node);
+  if (parent) {
+    parent->addChild(node, node->getLocalZOrder());
+    if (node->getParent() == nullptr) {
+      warn("could not be added to its parent; skipped");
+      names.pop_back();
+      return node;  // built but left out; the tree goes on
+    }
+  }
+  applyLayoutComponent(node, entry);
+
+  auto* provider = dynamic_cast<WidgetCallbackProvider*>(node);
+  if (provider) providers.push_back(provider);
+  bool ok = true;
+  if (const Value* children = readArray(entry, "children")) {
+    for (const auto& child : children->GetArray()) {
+      if (!child.IsObject()) {
+        warn("a child entry is not an object; skipped");
+        continue;
+      }
+      if (!buildNode(child, node)) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  if (provider) providers.pop_back();
+  names.pop_back();
+  return ok ? node : nullptr;
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+std::string LayoutBuild::nodePath() const {
+  std::string path;
+  for (const std::string& n : names) {
+    if (!path.empty()) path += '.';
+    path += n.empty() ? "?" : n;
+  }
+  return path.empty() ? "root" : path;
+}
+
+void LayoutBuild::warn(const char* what) const {
+  eng::log("layout \"%s\": node \"%s\": %s", file().c_str(), nodePath().c_str(), what);
+}
+
+bool LayoutBuild::readString(const Value& obj, const char* key, std::string& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  if (!it->value.IsString()) {
+    warn(std::string("\"") + key + "\" should be a string; ignored");
+    return false;
+  }
+  out.assign(it->value.GetString(), it->value.GetStringLength());
+  return true;
+}
+
+bool LayoutBuild::readBool(const Value& obj, const char* key, bool& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  if (!it->value.IsBool()) {
+    warn(std::string("\"") + key + "\" should be true or false; ignored");
+    return false;
+  }
+  out = it->value.GetBool();
+  return true;
+}
+
+bool LayoutBuild::readInt(const Value& obj, const char* key, int& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  if (!it->value.IsInt()) {
+    warn(std::string("\"") + key + "\" should be a whole number; ignored");
+    return false;
+  }
+  out = it->value.GetInt();
+  return true;
+}
+
+bool LayoutBuild::readFloat(const Value& obj, const char* key, float& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  if (!it->value.IsNumber()) {
+    warn(std::string("\"") + key + "\" should be a number; ignored");
+    return false;
+  }
+  out = it->value.GetFloat();
+  return true;
+}
+
+namespace {
+
+bool numbers(const rapidjson::Value& v, size_t count, float* out) {
+  if (!v.IsArray() || v.Size() != count) return false;
+  for (rapidjson::SizeType i = 0; i < count; ++i) {
+    if (!v[i].IsNumber()) return false;
+    out[i] = v[i].GetFloat();
+  }
+  return true;
+}
+
+bool bytes(const rapidjson::Value& v, size_t count, uint8_t* out) {
+  if (!v.IsArray() || v.Size() != count) return false;
+  for (rapidjson::SizeType i = 0; i < count; ++i) {
+    if (!v[i].IsInt() || v[i].GetInt() < 0 || v[i].GetInt() > 255) return false;
+    out[i] = static_cast<uint8_t>(v[i].GetInt());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LayoutBuild::readVec2(const Value& obj, const char* key, Vec2& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  float v[2];
+  if (!numbers(it->value, 2, v)) {
+    warn(std::string("\"") + key + "\" should be [x, y]; ignored");
+    return false;
+  }
+  out = Vec2(v[0], v[1]);
+  return true;
+}
+
+bool LayoutBuild::readSize(const Value& obj, const char* key, Size& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  float v[2];
+  if (!numbers(it->value, 2, v) || v[0] < 0 || v[1] < 0) {
+    warn(std::string("\"") + key + "\" should be [width, height], not negative; ignored");
+    return false;
+  }
+  out = Size(v[0], v[1]);
+  return true;
+}
+
+bool LayoutBuild::readColor3(const Value& obj, const char* key, Color3B& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  uint8_t c[3];
+  if (!bytes(it->value, 3, c)) {
+    warn(std::string("\"") + key + "\" should be [r, g, b] of 0-255; ignored");
+    return false;
+  }
+  out = Color3B(c[0], c[1], c[2]);
+  return true;
+}
+
+bool LayoutBuild::readColor4(const Value& obj, const char* key, Color4B& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  uint8_t c[4];
+  if (!bytes(it->value, 4, c)) {
+    warn(std::string("\"") + key + "\" should be [r, g, b, a] of 0-255; ignored");
+    return false;
+  }
+  out = Color4B(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
+bool LayoutBuild::readScale(const Value& obj, const char* key, Vec2& out) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return false;
+  if (it->value.IsNumber()) {
+    out = Vec2(it->value.GetFloat(), it->value.GetFloat());
+    return true;
+  }
+  return readVec2(obj, key, out);
+}
+
+bool LayoutBuild::readChoice(const Value& obj, const char* key, const std::vector<const char*>& choices,
+                             int& out) const {
+  std::string text;
+  if (!readString(obj, key, text)) return false;
+  for (size_t i = 0; i < choices.size(); ++i) {
+    if (text == choices[i]) {
+      out = static_cast<int>(i);
+      return true;
+    }
+  }
+  warn(std::string("\"") + key + "\" has an unknown value \"" + text + "\"; ignored");
+  return false;
+}
+
+const rapidjson::Value* LayoutBuild::readObject(const Value& obj, const char* key) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return nullptr;
+  if (!it->value.IsObject()) {
+    warn(std::string("\"") + key + "\" should be an object; ignored");
+    return nullptr;
+  }
+  return &it->value;
+}
+
+const rapidjson::Value* LayoutBuild::readArray(const Value& obj, const char* key) const {
+  auto it = obj.FindMember(key);
+  if (it == obj.MemberEnd()) return nullptr;
+  if (!it->value.IsArray()) {
+    warn(std::string("\"") + key + "\" should be a list; ignored");
+    return nullptr;
+  }
+  return &it->value;
+}
+
+const std::string& NodeData::getFileName() const { return _build->file(); }
+
+}  // namespace ui
+}  // namespace eng

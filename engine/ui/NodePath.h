@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace eng {
+class Node;
+namespace ui {
+
+// The first node named `name` below root: its direct child of that name first, then each
+// child's subtree depth-first in child order. Never root itself.
+Node* findChildByName(Node* root, const std::string& name);
+// A dotted path ("PanelMain.btnPlay"): each piece is searched with findChildByName in the
+// subtree of the previous match. Empty pieces are skipped; an empty path is root itself.
+Node* findChildByPath(Node* root, const std::string& path);
+
+}  // namespace ui
+}  // namespace eng

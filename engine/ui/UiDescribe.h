@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Types.h"
+
+namespace eng {
+namespace ui {
+
+// Pieces of scene-dump lines: stable, compact and escaped.
+std::string quoted(const std::string& text);
+std::string number(float value);
+std::string colorText(const Color4B& color);
+std::string colorText(const Color3B& color);
+
+}  // namespace ui
+}  // namespace eng
