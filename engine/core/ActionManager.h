@@ -39,6 +39,7 @@ class ActionManager {
     Ptr<Node> target;
     bool paused = false;
     bool removed = false;
+    bool started = false;  // startWithTarget runs at the action's first step
   };
   void removeEntry(size_t index);
   void sweep();

@@ -129,8 +129,9 @@ class RotateTo : public IntervalAction {
   RotateTo* reverse() const override;  // null
 
  private:
-  float _target = 0.0f;
+  float _targetAngle = 0.0f;
   float _start = 0.0f;
+  float _end = 0.0f;
   float _diff = 0.0f;
 };
 

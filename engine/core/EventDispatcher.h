@@ -65,8 +65,10 @@ class EventDispatcher {
   bool isEnabled() const { return _enabled; }
 
  private:
-  std::vector<Ptr<EventListener>> touchListenersInOrder();
-  std::vector<Ptr<EventListener>> customListenersInOrder(const std::string& name);
+  // The wanted listeners in calling order, retained for the length of a dispatch.
+  std::vector<Ptr<EventListener>> listenersInOrder(
+      const std::function<bool(const EventListener*)>& wanted);
+  static bool isCallable(const EventListener* listener);
   void dispatchTouchEvent(TouchEvent* event, TouchReport* report);
   void forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn);
 

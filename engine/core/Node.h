@@ -52,6 +52,8 @@ class Node : public Object {
   // Children in draw order. Overridable so that containers can expose another node's children.
   virtual const RefVector<Node>& getChildren() const { return _children; }
   virtual size_t getChildrenCount() const { return getChildren().size(); }
+  // This node's own children, even where getChildren() shows another node's (draw order walks).
+  const RefVector<Node>& getTreeChildren() const { return _children; }
   // The first direct child with that name or tag, in child order; null when none.
   virtual Node* getChildByName(const std::string& name) const;
   virtual Node* getChildByTag(int tag) const;
@@ -93,8 +95,8 @@ class Node : public Object {
   virtual void setAnchorPoint(const Vec2& anchor);
   const Vec2& getAnchorPoint() const { return _anchorPoint; }
   Vec2 getAnchorPointInPoints() const;
-  // When false, the anchor does not shift the node: its position is its bottom-left corner
-  // (the default of Layer and Scene); rotation and scale still turn around the anchor.
+  // When false, the anchor plays no part in the transform: the position is the bottom-left
+  // corner, around which the node also turns and scales (the default of Layer and Scene).
   virtual void setAnchorAffectsPosition(bool affects);
   bool isAnchorAffectsPosition() const { return _anchorAffectsPosition; }
 

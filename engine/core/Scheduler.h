@@ -74,21 +74,27 @@ class Scheduler {
     Callback callback;
     void* target = nullptr;
     int priority = 0;
+    uint64_t order = 0;  // registration order among equal priorities
     bool paused = false;
     bool removed = false;
   };
 
   Timer* findPending(const void* target, const std::string& key);
   const Timer* findPending(const void* target, const std::string& key) const;
-  void runTimer(size_t index, float dt);
+  void runTimer(Timer* timer, float dt);
+  void setPaused(const void* target, bool paused);
+  void sortUpdates();
   void sweep();
 
-  std::vector<Timer*> _timers;  // arming order; owned
-  std::vector<UpdateEntry> _updates;
+  std::vector<Timer*> _timers;  // arming order; owned (deleted by sweep)
+  std::vector<UpdateEntry> _updates;         // priority, then registration order
+  std::vector<UpdateEntry> _pendingUpdates;  // registered during the update pass
   bool _inTimerPass = false;
   bool _inUpdatePass = false;
   uint64_t _passNumber = 0;
+  uint64_t _updateOrder = 0;
   bool _needsSweep = false;
+  bool _needsSort = false;
 
  public:
   Scheduler() = default;

@@ -1,0 +1,113 @@
+#include "engine/test/Host.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Clock.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/base/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/View.h"
+#include "engine/services/TextureCache.h"
+
+namespace eng {
+namespace test {
+namespace {
+// Below this, a remaining run time counts as nothing (sums of frame times).
+constexpr double kTimeSlack = 1e-9;
+const Size kTestFrameSize(640.0f, 1136.0f);
+}  // namespace
+
+Host::Host() { reset(); }
+
+Host::~Host() {
+  Engine::getInstance()->reset();
+  MainThreadQueue::clear();
+  KeyValueStore::closeInstance();
+  TextureCache::getInstance()->removeAllTextures();
+  FileUtils::getInstance()->reset();
+  removeWritableFolder();
+  Clock::setVirtual(false);
+}
+
+void Host::reset() {
+  Engine::getInstance()->reset();
+  MainThreadQueue::clear();
+  Clock::reset();
+  Clock::setVirtual(true);
+  Random::reset();
+  KeyValueStore::closeInstance();
+  TextureCache::getInstance()->removeAllTextures();
+
+  FileUtils* files = FileUtils::getInstance();
+  files->reset();
+  if (const char* root = std::getenv("GR_SOURCE_DIR"); root && *root) {
+    files->setResourceRoot(root);
+  }
+  removeWritableFolder();
+  makeWritableFolder();
+  files->setWritablePath(_writablePath);
+
+  View::setDefaultFrameSize(kTestFrameSize);
+  Engine::getInstance()->setView(View::create("test"));
+  _elapsed = 0.0;
+  _frames = 0;
+}
+
+void Host::makeWritableFolder() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "gr-test-XXXXXX").string();
+  if (char* made = mkdtemp(pattern.data())) {
+    _writablePath = std::string(made) + "/";
+  } else {
+    log("Host: cannot make a writable folder below %s", base.string().c_str());
+    _writablePath.clear();
+  }
+}
+
+void Host::removeWritableFolder() {
+  if (_writablePath.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(_writablePath, ec);
+  _writablePath.clear();
+}
+
+void Host::step(double dt) {
+  if (dt < 0.0) dt = Engine::getInstance()->getFrameInterval();
+  Engine::getInstance()->step(dt);
+  _elapsed += dt;
+  ++_frames;
+}
+
+void Host::runFor(double seconds) {
+  double interval = Engine::getInstance()->getFrameInterval();
+  double remaining = seconds;
+  while (remaining > kTimeSlack) {
+    double dt = remaining < interval ? remaining : interval;
+    step(dt);
+    remaining -= dt;
+  }
+}
+
+bool Host::runUntil(const std::function<bool()>& predicate, double timeoutSeconds) {
+  double end = _elapsed + timeoutSeconds;
+  while (!predicate()) {
+    if (_elapsed + kTimeSlack >= end) return false;
+    step();
+  }
+  return true;
+}
+
+void Host::setWallEpoch(double secondsSince1970) { Clock::setWallEpoch(secondsSince1970); }
+void Host::setRandSeed(unsigned seed) { Random::srand(seed); }
+void Host::scriptRand(const std::vector<int>& values) { Random::scriptRand(values); }
+void Host::seedRandomInt(uint32_t seed) { Random::seedRandomInt(seed); }
+
+}  // namespace test
+}  // namespace eng
