@@ -1,0 +1,17 @@
+#include "engine/services/Texture.h"
+
+#include "engine/services/Image.h"
+
+namespace eng {
+
+bool Texture::initWithImage(Image* image) {
+  if (!image || image->isEmpty()) {
+    return false;
+  }
+  _width = image->getWidth();
+  _height = image->getHeight();
+  _rgba = image->getRGBA();
+  return true;
+}
+
+}  // namespace eng

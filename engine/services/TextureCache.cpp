@@ -1,0 +1,37 @@
+#include "engine/services/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/services/Image.h"
+
+namespace eng {
+
+TextureCache* TextureCache::getInstance() {
+  static TextureCache instance;
+  return &instance;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+  std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+  if (fullPath.empty()) {
+    return nullptr;
+  }
+  auto found = _textures.find(fullPath);
+  if (found != _textures.end()) {
+    return found->second.get();
+  }
+  Ptr<Image> image(new Image());
+  image->release();  // the handle holds the only reference
+  Ptr<Texture> texture(new Texture());
+  texture->release();
+  if (!image->initWithImageFile(fullPath) || !texture->initWithImage(image)) {
+    return nullptr;
+  }
+  _textures[fullPath] = texture;
+  return texture.get();
+}
+
+void TextureCache::removeAllTextures() {
+  _textures.clear();
+}
+
+}  // namespace eng
