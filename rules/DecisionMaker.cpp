@@ -131,14 +131,14 @@ void append(std::vector<CardNumber>& to, const std::vector<CardNumber>& from) {
 // one, and the pool holds what completes it.
 int meldPotential(CardNumber card, const std::vector<CardNumber>& mine,
                   const std::vector<CardNumber>& pool) {
-  int runs = HandCalculator::possibleBelongToRun(card, mine) &&
-                     HandCalculator::doesBelongToRun(card, pool)
-                 ? 1
-                 : 0;
-  int sets = HandCalculator::possibleBelongToSet(card, mine) &&
-                     HandCalculator::doesBelongToSet(card, pool)
-                 ? 1
-                 : 0;
+  int runs =
+      HandCalculator::possibleBelongToRun(card, mine) && HandCalculator::doesBelongToRun(card, pool)
+          ? 1
+          : 0;
+  int sets =
+      HandCalculator::possibleBelongToSet(card, mine) && HandCalculator::doesBelongToSet(card, pool)
+          ? 1
+          : 0;
   return runs + sets;
 }
 
@@ -203,8 +203,9 @@ StockCase classifyStock(const MatchStanding& standing, bool straight, int player
 // The standing case waits until the stock holds no more than factor x limit cards.
 bool stockTooLargeToArrange(size_t stockSize, int64_t imbalanceTenths, int level) {
   int64_t index = std::min<int64_t>(std::llabs(imbalanceTenths) / kTenths, kStockFactorCount - 1);
-  int limit = level == kEasy ? kStockLimitEasy : level == kMedium ? kStockLimitMedium
-                                                                  : kStockLimitHard;
+  int limit = level == kEasy     ? kStockLimitEasy
+              : level == kMedium ? kStockLimitMedium
+                                 : kStockLimitHard;
   return static_cast<int64_t>(stockSize) * 100 >
          static_cast<int64_t>(kStockFactorPercent[index]) * limit;
 }
@@ -222,9 +223,9 @@ DecisionMaker* DecisionMaker::create(GameDetail* detail, CardDistributor* distri
 
 bool DecisionMaker::init(GameDetail* detail, CardDistributor* distributor) {
   gameDetail = detail;
-  for (auto* list : {&vecPlayerHand, &vecOpponentHand, &vecFullDeck, &vecDiscarded,
-                     &vecPlayerPicked, &vecOpponentPicked, &vecPlayerDiscarded,
-                     &vecOpponentDiscarded}) {
+  for (auto* list :
+       {&vecPlayerHand, &vecOpponentHand, &vecFullDeck, &vecDiscarded, &vecPlayerPicked,
+        &vecOpponentPicked, &vecPlayerDiscarded, &vecOpponentDiscarded}) {
     list->clear();
   }
   if (distributor == nullptr) {
@@ -335,8 +336,8 @@ bool loadLog(eng::KeyValueStore* store, const StoredLog& log) {
   std::vector<CardNumber> cards = decodeIntList(store->getData(log.key));
   for (CardNumber card : cards) {
     if (!isValidCard(card)) {
-      eng::log("DecisionMaker: stored %s holds %d, which is not a card; loaded as empty",
-               log.key, card);
+      eng::log("DecisionMaker: stored %s holds %d, which is not a card; loaded as empty", log.key,
+               card);
       log.cards->clear();
       return false;
     }
@@ -598,8 +599,8 @@ bool DecisionMaker::cheatPickFromDeck(OpponentTableView& table, const GameDetail
   // Positive: the served side is behind (in the match, or in this hand's deadwood).
   const int64_t servedBehind = forOpponent ? judged.tenths : -judged.tenths;
   bool stopped = false;
-  CardNumber chosen = chooseArrangedCard(stock, served, servedBehind > 0, forOpponent, straight,
-                                         level, stopped);
+  CardNumber chosen =
+      chooseArrangedCard(stock, served, servedBehind > 0, forOpponent, straight, level, stopped);
   if (stopped) {
     return false;
   }
@@ -610,9 +611,9 @@ bool DecisionMaker::cheatPickFromDeck(OpponentTableView& table, const GameDetail
 }
 
 CardNumber DecisionMaker::chooseArrangedCard(const std::vector<CardNumber>& stock,
-                                             const std::vector<CardNumber>& served,
-                                             bool helpServed, bool forOpponent, bool straight,
-                                             int level, bool& stopped) const {
+                                             const std::vector<CardNumber>& served, bool helpServed,
+                                             bool forOpponent, bool straight, int level,
+                                             bool& stopped) const {
   const int servedDeadwood = deadwoodOf(served);
   std::vector<CardWeight> candidates;
   int maxWeight = 0;

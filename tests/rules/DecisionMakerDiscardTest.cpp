@@ -43,7 +43,7 @@ class DecisionMakerDiscardTest : public DecisionMakerTest {
  protected:
   void SetUp() override {
     DecisionMakerTest::SetUp();
-    table.stock = {111, 206, 309, 412};
+    table.stock = {111, 206, 409, 412};
   }
 
   void expectCase(const DiscardCase& c) {
@@ -54,9 +54,9 @@ class DecisionMakerDiscardTest : public DecisionMakerTest {
       table.detail.gameMode = c.mode;
       DecisionMaker& m = deal(kPlayer, c.computer);
       size_t candidates = deadwoodCount(c.computer);
-      eng::Random::scriptRand(concat(keepOrder(candidates), c.draws));
+      scriptExactly(concat(keepOrder(candidates), c.draws));
       EXPECT_EQ(c.expected, m.getOpponentDiscard(table)) << name;
-      EXPECT_EQ(0u, eng::Random::scriptedLeft()) << name << ": draws not made";
+      EXPECT_TRUE(madeExactlyTheScriptedDraws()) << name << ": other draws than scripted";
       eng::Random::reset();
     }
   }
@@ -132,9 +132,18 @@ TEST_F(DecisionMakerDiscardTest, MeldPotential) {
       {"hard weighs only safe cards: the higher of the two equal potentials", {2}, kRunToCome, 0,
        GModeClassic, {}, 112},
       {"outside 0..2: all candidates weighed", {-1, 3}, kRunToCome, 0, GModeClassic, {}, 404},
-      // 204 and 409, both safe, no potential: the 9 goes, not the 4.
+      // 204 and 309, both safe, no potential: the 9 goes, not the 4.
       {"equal potential: the higher rank is thrown", {0, 1, 2},
-       {102, 103, 104, 207, 307, 407, 112, 212, 312, 204, 409}, 0, GModeClassic, {}, 409},
+       {102, 103, 104, 207, 307, 407, 112, 212, 312, 204, 309}, 0, GModeClassic, {}, 309},
+      // 209 and 309 with the stock's 409: a card's own copy does not count toward its set, so
+      // neither has potential, and the 9 of higher value goes.
+      {"a pair does not start a set for either card", {0},
+       {102, 103, 104, 105, 107, 207, 307, 407, 209, 309, 201}, 0, GModeClassic, {}, 309},
+      // 210 and 212 make a run with the player's deadwood 211, which only hard pools.
+      {"hard pools the player's deadwood: the ace without potential goes", {2},
+       {102, 103, 104, 105, 107, 207, 307, 407, 210, 212, 201}, 0, GModeClassic, {}, 201},
+      {"easy and medium do not: the queen goes", {0, 1},
+       {102, 103, 104, 105, 107, 207, 307, 407, 210, 212, 201}, 0, GModeClassic, {}, 212},
   };
   for (const DiscardCase& c : cases) {
     expectCase(c);

@@ -39,9 +39,9 @@ class DecisionMakerDrawTest : public DecisionMakerTest {
       settings.difficulty = level;
       table.stock = c.stock;
       DecisionMaker& m = deal(kPlayer, kComputer, {c.upCard});
-      eng::Random::scriptRand(c.draws);
+      scriptExactly(c.draws);
       EXPECT_EQ(c.takesUpCard, m.opponentShouldPickDiscardOrDeck(c.upCard, table)) << name;
-      EXPECT_EQ(0u, eng::Random::scriptedLeft()) << name << ": draws not made";
+      EXPECT_TRUE(madeExactlyTheScriptedDraws()) << name << ": other draws than scripted";
       EXPECT_EQ(c.stock, table.stock) << name << ": the stock moved";
       EXPECT_EQ(kComputer, m.getOpponentHand()) << name;
       eng::Random::reset();
@@ -81,6 +81,14 @@ TEST_F(DecisionMakerDrawTest, WorkedExamples) {
       {"hard, equal scores, up-card 9 below stock queen: takes", {2}, 109, {206, 212}, {kNo},
        true},
       {"hard, equal scores, up-card 10 below stock queen: draws", {2}, 410, {206, 212}, {kNo},
+       false},
+      // 312 next to the computer's 311 and the player's deadwood 313: a run only with the
+      // player's cards in the pool. Scores 2 (run, king above) against 206's 1.
+      {"hard always pools the player's deadwood: takes", {2}, 312, {205, 206}, {kNo}, true},
+      {"medium pools it on the coin: yes, takes", {1}, 312, {205, 206}, {kNo, kYes}, true},
+      {"medium pools it on the coin: no, draws", {1}, 312, {205, 206}, {kNo, kNo}, false},
+      // The highest deadwood card is a king: an up-card king earns nothing for it.
+      {"hard, a king against a king: equal scores of 0, draws", {2}, 213, {206, 413}, {kNo},
        false},
       {"above hard: the hard comparison, the player's deadwood on the coin", {3}, 109,
        {206, 212}, {kNo, kYes}, true},
@@ -123,10 +131,10 @@ TEST_F(DecisionMakerDrawTest, ComparesTheTopCardReadBeforeTheStockWasArranged) {
   table.stock = {105, 206, 213};
   DecisionMaker& m = deal(ginPlayer, kComputer, {312});
   // The coin, two shuffle passes over three stock cards keeping their order, the no-help chance.
-  eng::Random::scriptRand(concat(concat({kNo}, keepOrder(3)), {70}));
+  scriptExactly(concat(concat({kNo}, keepOrder(3)), {70}));
   EXPECT_TRUE(m.opponentShouldPickDiscardOrDeck(312, table));
   EXPECT_EQ((Cards{206, 213, 105}), table.stock);
-  EXPECT_EQ(0u, eng::Random::scriptedLeft());
+  EXPECT_TRUE(madeExactlyTheScriptedDraws());
 }
 
 TEST_F(DecisionMakerDrawTest, AnEmptyStockLeavesThePileAndABadUpCardLeavesTheStock) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "rules/CardDistributor.h"
 #include "rules/DecisionMaker.h"
 #include "rules/GameDetail.h"
@@ -41,6 +42,14 @@ inline std::vector<int> keepOrder(size_t n) {
   }
   return draws;
 }
+
+// Scripts the draws a choice must make, followed by one marker draw: a choice that made exactly
+// those draws leaves the marker unanswered.
+inline void scriptExactly(const std::vector<int>& draws) {
+  eng::Random::scriptRand(draws);
+  eng::Random::scriptRand({0});
+}
+inline bool madeExactlyTheScriptedDraws() { return eng::Random::scriptedLeft() == 1; }
 
 inline std::vector<int> concat(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
