@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Types.h"
 #include "rules/GameDetail.h"
+#include "ui/ChildLookup.h"
 
 namespace eng {
 class ParticleSystem;
@@ -290,7 +291,7 @@ class AppGlobal {
   // separator gives the whole text as one piece.
   static std::vector<std::string> split(const std::string& text, const std::string& separator);
   // Logs "{ 101, 205, 313 }" ("{ }" for none or null).
-  void printVector(const std::vector<int>* values);
+  static void printVector(const std::vector<int>* values);
   // printf-style formatting into a string of any length.
   static std::string stringf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -351,6 +352,8 @@ class AppGlobal {
   int guestStatsBlock() const;
   static int checkedDifficulty(int level);
   static void raiseEvent(const char* name, void* data = nullptr);
+  // "CoinsAdded" with the amount as zero-terminated "%d" text, valid during the dispatch.
+  static void raiseCoinsAdded(int amount);
 
   // Cached settings and profile, in load order.
   bool animationOn = false;
@@ -402,12 +405,5 @@ std::string AppGlobal::FormatWithCommas(T value) {
 
 template <typename T>
 T* AppGlobal::getChildByNameRecursively(const std::string& name, eng::Node* root) {
-  if (root == nullptr) return nullptr;
-  if (T* direct = dynamic_cast<T*>(root->getChildByName(name))) return direct;
-  // A retaining copy: the search stays safe if a child leaves the tree meanwhile.
-  eng::RefVector<eng::Node> children = root->getChildren();
-  for (eng::Node* child : children) {
-    if (T* found = getChildByNameRecursively<T>(name, child)) return found;
-  }
-  return nullptr;
+  return ChildLookup::byNameRecursively<T>(name, root);
 }

@@ -1,5 +1,6 @@
 #include "host/MakeApplication.h"
 
-#include "host/HostApp.h"
+#include "app/GameApplication.h"
 
-std::unique_ptr<eng::Application> makeApplication() { return std::make_unique<HostApp>(); }
+// The host launches the game itself; its store lives under the host's writable path.
+std::unique_ptr<eng::Application> makeApplication() { return std::make_unique<GameApplication>(); }

@@ -1,0 +1,69 @@
+#include "online/BaseGameServer.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+
+// The connection to the game server is not made yet: connectToServer only marks one as under
+// way, and no server event ever arrives. The online play replaces these bodies.
+
+BaseGameServer::BaseGameServer() = default;
+BaseGameServer::~BaseGameServer() = default;
+
+void BaseGameServer::addListeners(PlayerCallBack* listener) {
+  if (listener == nullptr) return;
+  for (const auto& entry : listeners) {
+    if (entry.second == listener) return;
+  }
+  listeners[nextListenerKey++] = listener;
+}
+
+void BaseGameServer::removeListeners(PlayerCallBack* listener) {
+  if (listener == nullptr) return;
+  for (auto it = listeners.begin(); it != listeners.end();) {
+    it = it->second == listener ? listeners.erase(it) : std::next(it);
+  }
+}
+
+void BaseGameServer::connectToServer() {
+  if (!connected && !connecting) {
+    eng::log("KorvaneLog: BaseGameServer::connectToServer connecting");
+    connecting = true;
+  } else if (connected && !loggedIn) {
+    login();
+  }
+}
+
+void BaseGameServer::disconnectToServer() {
+  eng::log("KorvaneLog: BaseGameServer::disconnectToServer");
+  loggedIn = false;
+  connected = false;
+  connecting = false;
+}
+
+void BaseGameServer::updateEvent() {}
+
+void BaseGameServer::login() {}
+void BaseGameServer::logout() { loggedIn = false; }
+void BaseGameServer::registerUser(const std::string&) {}
+void BaseGameServer::submitUserStatistic() {}
+void BaseGameServer::leaveRoom() {}
+void BaseGameServer::playNewRound() {}
+
+void BaseGameServer::sendPlayingGameCMD(const std::string& cmd) {
+  if (tableInfo && tableInfo->hasLeftTable) return;
+  lastCommandSent = cmd;
+}
+
+bool BaseGameServer::isLocalBot() { return false; }
+
+float BaseGameServer::getTimeForBotThinking() {
+  return static_cast<float>(eng::Random::rand() % 5 + 1);
+}
+
+float BaseGameServer::getTurnTimeOut() {
+  return tableInfo ? static_cast<float>(tableInfo->playTurnTime) : 0.0f;
+}
+
+void BaseGameServer::sendPlayerTimeout() {}
+void BaseGameServer::waitingForOther() {}
+void BaseGameServer::testFSF() {}

@@ -1,0 +1,3 @@
+#include "screens/DailyBonusLayer.h"
+
+DailyBonusLayer* DailyBonusLayer::checkAndShowDailyBonus(long) { return nullptr; }

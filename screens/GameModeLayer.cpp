@@ -1,0 +1,5 @@
+#include "screens/GameModeLayer.h"
+
+GameModeLayer* GameModeLayer::newInstance() { return eng::createAutoreleased<GameModeLayer>(); }
+
+void GameModeLayer::startGameWithGameDetail(GameDetail*) {}

@@ -1,0 +1,3 @@
+#include "screens/InstructionLayer.h"
+
+InstructionLayer* InstructionLayer::newInstance() { return eng::createAutoreleased<InstructionLayer>(); }

@@ -1,0 +1,3 @@
+#include "screens/IntroLayer.h"
+
+IntroLayer* IntroLayer::newInstance() { return eng::createAutoreleased<IntroLayer>(); }

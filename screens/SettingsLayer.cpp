@@ -1,0 +1,3 @@
+#include "screens/SettingsLayer.h"
+
+SettingsLayer* SettingsLayer::newInstance() { return eng::createAutoreleased<SettingsLayer>(); }

@@ -1,0 +1,5 @@
+#include "screens/StatsLayer.h"
+
+StatsLayer* StatsLayer::newInstance() { return eng::createAutoreleased<StatsLayer>(); }
+
+void StatsLayer::loadOpponentStats() {}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/BaseScene.h"
+
+class GameDetail;
+
+// The card table: a scene-filling screen that plays the hands and the match.
+class GamePlayScene : public BaseScene {
+ public:
+  // A new auto-released table for the caller to put in a scene.
+  static GamePlayScene* newInstance();
+  // Starts the match of the detail, which the table shares from then on.
+  bool initWithGameDetail(GameDetail* detail);
+  // Restores the saved offline match.
+  void loadGame();
+  // Forfeits the running match and starts a new one.
+  void newGame();
+  // Starts a new match with the settings of the current one.
+  void newGameWithCurrentGameMode();
+};
