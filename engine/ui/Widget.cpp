@@ -202,7 +202,11 @@ void Widget::fireEvent(int eventType) {
 }
 
 LayoutComponent* Widget::ensureLayoutComponent() {
-  if (!_layout) _layout = std::make_unique<LayoutComponent>(this);
+  if (!_layout) {
+    // A new component starts from where the widget stands.
+    _layout = std::make_unique<LayoutComponent>(this);
+    _layout->ownerPlaced();
+  }
   return _layout.get();
 }
 
