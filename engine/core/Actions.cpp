@@ -656,9 +656,10 @@ void RepeatForever::step(float dt) {
   _inner->stop();
   _inner->startWithTarget(_target);
   if (!_running) return;
-  if (_inner->getDuration() > 0.0f && leftover > 0.0) {
+  if (_inner->getDuration() > 0.0f) {
+    // The new round's first step is this one, so the next frame's time counts in full.
     _inner->step(0.0f);
-    if (_running) _inner->step(static_cast<float>(leftover));
+    if (_running && leftover > 0.0) _inner->step(static_cast<float>(leftover));
   }
 }
 
