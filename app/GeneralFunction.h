@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include <memory>
-
 #include "engine/core/Layer.h"
 
 namespace eng {
+class Action;
 class ClipNode;
+class EventListener;
 class HttpResponse;
 class Scene;
 class Sprite;
@@ -79,6 +79,9 @@ class GeneralFunction : public eng::Layer {
   static GeneralFunction* peekInstance();
   // The settings of the services (see ServiceSettings).
   static ServiceSettings& settings();
+  // Test support: destroys the instance (its timers, listeners and plug-in registration go with
+  // it); the next sharedGeneralFunction() makes a fresh one.
+  static void destroyInstance();
 
   ~GeneralFunction() override;
   bool init() override;
@@ -155,8 +158,11 @@ class GeneralFunction : public eng::Layer {
  private:
   GeneralFunction();
 
-  // The menu command on a running table.
+  // Sets up the plug-in and registers this object's listener with it.
+  void initFacebook();
+  // The menu command on a running table, and its delayed second half.
   void goToMainMenu();
+  void showPendingMainMenu();
   void onTimeResponse(eng::HttpResponse* response);
   void failLogin(const std::string& message, bool showBox);
   void cancelPendingSignUp();
@@ -165,12 +171,13 @@ class GeneralFunction : public eng::Layer {
 
   eng::Ptr<GeneralMessageBox> loadingBox;  // the open loading box (see getLoadingBox)
   eng::Ptr<MainMenu> pendingMainMenu;      // the menu a "Main Menu" command is about to show
-  eng::Scene* pendingMainMenuScene = nullptr;  // the scene that command runs on (identity only)
+  eng::Ptr<eng::Action> pendingMainMenuAction;  // its delay on the running scene
   int signUpRetries = 0;                   // retries of doSignUpOnGameServer so far
   eng::Ptr<eng::EventListener> menuClickListener;  // "JNIonMenuClickCallback"
-  // Registered with the plug-in; forwards its answers to this object.
+  // Registered with the plug-in; forwards its answers to this object. Owned (deleted by the
+  // destructor, which first takes it off the plug-in).
   class FacebookListener;
-  std::unique_ptr<FacebookListener> facebookListener;
+  FacebookListener* facebookListener = nullptr;
 
   static std::atomic<GeneralFunction*> instance;
 };

@@ -65,12 +65,12 @@ class UserController : public SingLeton<UserController> {
   static bool isFetchableUrl(const std::string& url);
 
  private:
-  // One slot per kind: the picture shown and the serial numbers that keep a slow answer from
-  // replacing a newer picture of the same kind.
+  // One slot per kind: the picture shown and the serial of the request (or built-in choice) it
+  // came from. Every request takes the next serial, so a slow answer never replaces a picture
+  // that was asked for after it.
   struct AvatarSlot {
     eng::Ptr<eng::Sprite> sprite;
-    uint64_t lastRequested = 0;  // serial of the newest request or built-in picture
-    uint64_t lastShown = 0;      // serial of the picture in `sprite`
+    uint64_t lastShown = 0;  // serial of the picture in `sprite`
   };
 
   AvatarSlot* slotFor(const std::string& kind);
