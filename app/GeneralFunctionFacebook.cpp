@@ -4,6 +4,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/core/Scheduler.h"
+#include "screens/MainMenu.h"
+#include "ui/GeneralMessageBox.h"
 
 // The plug-in's listener; the sign-in flow lands with the plug-in.
 class GeneralFunction::FacebookListener {};
