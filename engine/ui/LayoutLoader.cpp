@@ -214,7 +214,11 @@ Node* LayoutBuild::buildNode(const Value& entry, Node* parent) {
   Node* node = nullptr;
   if (!nested.empty()) {
     node = buildNestedFile(nested);
-    if (node) applyProperties(node, entry);
+    if (node) {
+      applyProperties(node, entry);
+    } else {
+      warn("nested layout \"" + nested + "\" could not be built");
+    }
   } else if (!custom.empty()) {
     const std::string readerName = custom + "Reader";
     NodeReader* reader = loader->findReader(readerName);
