@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Clock.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/HttpFake.h"
+#include "engine/test/LogCapture.h"
+
+namespace {
+
+using eng::HttpClient;
+using eng::HttpRequest;
+using eng::HttpResponse;
+
+struct Answer {
+  int calls = 0;
+  bool succeed = false;
+  long code = -1;
+  std::string body;
+  std::string error;
+};
+
+class HttpFakeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Clock::reset();
+    eng::Clock::setVirtual(true);
+    eng::MainThreadQueue::clear();
+    HttpClient::destroyInstance();
+    fake = HttpClient::getInstance()->useFake();
+  }
+  void TearDown() override {
+    HttpClient::destroyInstance();
+    eng::MainThreadQueue::clear();
+    eng::Clock::reset();
+  }
+
+  void send(const std::string& url, Answer& answer, const std::string& tag = "t") {
+    eng::Ptr<HttpRequest> request(new HttpRequest());
+    request->release();
+    request->setUrl(url);
+    request->setTag(tag);
+    request->setResponseCallback([&answer](HttpClient*, HttpResponse* r) {
+      ++answer.calls;
+      answer.succeed = r->isSucceed();
+      answer.code = r->getResponseCode();
+      answer.body.assign(r->getResponseData()->begin(), r->getResponseData()->end());
+      answer.error = r->getErrorBuffer();
+    });
+    HttpClient::getInstance()->send(request);
+  }
+
+  // One frame of the loop as the engine runs it: the clock moves, then the queue drains.
+  void frame(double dt) {
+    eng::Clock::advance(dt);
+    eng::MainThreadQueue::drain();
+  }
+
+  eng::HttpFake* fake = nullptr;
+  eng::test::LogCapture logs;
+};
+
+TEST_F(HttpFakeTest, ARoutedAnswerArrivesOnceItsVirtualDelayHasPassed) {
+  fake->route("http://time.example/now", 200, "1700000000", 0.5);
+  Answer answer;
+  send("http://time.example/now", answer, "GET Time");
+  EXPECT_EQ(answer.calls, 0) << "never inside send";
+  frame(0.25);
+  frame(0.2);
+  EXPECT_EQ(answer.calls, 0) << "0.45 s of a 0.5 s delay";
+  frame(0.05);
+  EXPECT_EQ(answer.calls, 1);
+  EXPECT_TRUE(answer.succeed);
+  EXPECT_EQ(answer.code, 200);
+  EXPECT_EQ(answer.body, "1700000000");
+  frame(1.0);
+  EXPECT_EQ(answer.calls, 1) << "exactly once";
+}
+
+TEST_F(HttpFakeTest, RoutesMatchExactlyOrByTheLongestPrefix) {
+  fake->route("http://img.example/*", 200, "any picture");
+  fake->route("http://img.example/avatars/*", 200, "an avatar");
+  fake->route("http://img.example/avatars/42", 404, "gone");
+  fake->routeFailure("http://down.example/*", "could not connect");
+  const struct {
+    const char* url;
+    bool succeed;
+    long code;
+    const char* body;
+  } cases[] = {
+      {"http://img.example/cards/1.png", true, 200, "any picture"},
+      {"http://img.example/avatars/7", true, 200, "an avatar"},
+      {"http://img.example/avatars/42", false, 404, "gone"},
+      {"http://down.example/x", false, 0, ""},
+      {"http://unrouted.example/", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    Answer answer;
+    send(c.url, answer);
+    frame(0.0);
+    ASSERT_EQ(answer.calls, 1);
+    EXPECT_EQ(answer.succeed, c.succeed);
+    EXPECT_EQ(answer.code, c.code);
+    EXPECT_EQ(answer.body, c.body);
+    EXPECT_EQ(answer.error.empty(), c.succeed);
+  }
+}
+
+TEST_F(HttpFakeTest, ALaterRouteReplacesAndTheCapStillHolds) {
+  fake->route("http://a.example/", 200, "old");
+  fake->route("http://a.example/", 200, "new");
+  HttpClient::getInstance()->setMaxBodyBytes(2);
+  Answer answer;
+  send("http://a.example/", answer);
+  frame(0.0);
+  EXPECT_FALSE(answer.succeed) << "\"new\" is over a 2-byte cap";
+  EXPECT_TRUE(answer.body.empty());
+  HttpClient::getInstance()->setMaxBodyBytes(3);
+  Answer fits;
+  send("http://a.example/", fits);
+  frame(0.0);
+  EXPECT_EQ(fits.body, "new");
+}
+
+TEST_F(HttpFakeTest, EveryRequestIsRecordedInOrder) {
+  Answer a, b;
+  send("http://x.example/1", a, "GET Image");
+  send("http://x.example/2", b, "GET Time");
+  const auto& sent = HttpClient::getInstance()->getSentRequests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].url, "http://x.example/1");
+  EXPECT_EQ(sent[0].method, "GET");
+  EXPECT_EQ(sent[0].tag, "GET Image");
+  EXPECT_EQ(sent[1].tag, "GET Time");
+}
+
+}  // namespace
