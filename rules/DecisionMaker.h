@@ -17,7 +17,10 @@ class OpponentTableView;
 // player's hand and the whole stock.
 //
 // Computer levels: 0 easy, 1 medium, 2 hard, read from the rules settings at every decision. A
-// level outside 0..2 follows the hard rules where a choice has no rule of its own for it.
+// stored level outside 0..2 still gets an answer: the draw choice decides on a coin below 0 and
+// by the hard comparison above 2; the discard choice takes the hard soft-line chances, the easy
+// reach into the feeding cards and weighs every candidate; the stock arrangement takes the hard
+// limit and chances.
 class DecisionMaker {
  public:
   // Stored keys of save/load.
@@ -38,7 +41,8 @@ class DecisionMaker {
   virtual bool init(GameDetail* detail, CardDistributor* distributor);
 
   // Move reports, made by the table as each move starts. A value that is not a card is ignored
-  // with a log line; a take from the pile counts only when the card is the pile copy's top.
+  // with a log line; so is a take from the pile of a card that is not the pile copy's top, and a
+  // discard of a card the pile copy already holds.
   void fromDeckToPlayerHand(CardNumber card);
   void fromDeckToOpponentHand(CardNumber card);
   void fromDiscardedToPlayerHand(CardNumber card);
@@ -54,8 +58,9 @@ class DecisionMaker {
   bool load();
 
   // The draw choice: true takes upCard from the discard pile, false draws from the stock (at
-  // the first up-card offer: passes). With an empty stock it answers true. May arrange the stock
-  // (cheatPickFromDeck) before it answers; changes nothing of its own.
+  // the first up-card offer: passes). With an empty stock it answers true; with an up-card that
+  // is not a card, false. May arrange the stock (cheatPickFromDeck) before it answers; changes
+  // nothing of its own.
   bool opponentShouldPickDiscardOrDeck(CardNumber upCard, OpponentTableView& table);
 
   // The discard choice for the computer's hand after its draw: always a card of that hand, never
