@@ -163,7 +163,8 @@ TEST_F(MessageBoxTest, EachButtonRunsItsOwnCallbackOnce) {
     std::string path;
     if (!c.winLose) {
       const bool yesNo = std::string(c.button) != "btnOK";
-      GeneralMessageBox::showMessageBox1(yesNo ? MSG_BOX_YES_NO : MSG_BOX_OK, "Title", "Text",
+      GeneralMessageBox::showMessageBox1(yesNo ? MSG_BOX_YES_NO : MSG_BOX_OK, "Title",
+                                         "Do you want to play again?",
                                          okCancel, yes, no);
       path = std::string("MessageBox1.") + c.button;
     } else {

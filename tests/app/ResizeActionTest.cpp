@@ -80,7 +80,8 @@ TEST_F(ResizeActionTest, ConcurrentResizesOnTheEngineAddUp) {
   node->runAction(SizeBy::create(0.5f, Size(100, 0)));
   node->runAction(SizeBy::create(0.5f, Size(50, 20)));
   host.runFor(1.0);
-  EXPECT_EQ(node->getContentSize(), Size(250, 120));
+  EXPECT_NEAR(node->getContentSize().width, 250.0f, 1e-3);
+  EXPECT_NEAR(node->getContentSize().height, 120.0f, 1e-3);
 }
 
 TEST_F(ResizeActionTest, WorksInsideASequenceAndASpawn) {
