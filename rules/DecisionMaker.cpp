@@ -40,7 +40,7 @@ constexpr double kSoftLineFeedChance = 0.1;
 constexpr int kFeedingReach = 3;
 
 // Stock arrangement. Imbalances are kept in tenths so that every threshold is an integer:
-// one hand won counts 10, one point of hands won or of deadwood counts 1.
+// one hand won counts 10, one point won in a hand or one point of deadwood counts 1.
 constexpr int kTenths = 10;
 // The imbalance from which the match counts as unbalanced: 1.0 in Straight, 1.5 otherwise.
 constexpr int kUnbalancedStraight = 10;
