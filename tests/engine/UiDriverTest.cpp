@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "UiTestFixture.h"
+#include "engine/core/Layer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+
+using eng::Size;
+using eng::Vec2;
+using eng::ui::Button;
+using eng::ui::Panel;
+
+TEST_F(UiTest, TapFailsWithTheReason) {
+  Panel* main = add<Panel>(scene, "PanelMain", Vec2(0, 0), Size(640, 1136));
+  Panel* inner = add<Panel>(main, "PanelInner", Vec2(0, 0), Size(640, 600));
+  Button* play = add<Button>(inner, "btnPlay", Vec2(100, 100), Size(100, 50));
+  record(play);
+
+  struct Case {
+    const char* what;
+    const char* path;
+    std::function<void()> change, undo;
+    const char* reason;
+  } cases[] = {
+      {"missing", "PanelMain.btnNone", [] {}, [] {}, "no such node"},
+      {"hidden", "PanelMain.btnPlay", [&] { play->setVisible(false); }, [&] { play->setVisible(true); },
+       "hidden (itself)"},
+      {"hidden ancestor", "PanelMain.btnPlay", [&] { inner->setVisible(false); },
+       [&] { inner->setVisible(true); }, "hidden (ancestor \"PanelInner\")"},
+      {"disabled", "btnPlay", [&] { play->setEnabled(false); }, [&] { play->setEnabled(true); }, "disabled"},
+      {"covered", "btnPlay",
+       [&] { add<Button>(scene, "cover", Vec2(0, 0), Size(640, 1136), 5); },
+       [&] { scene->removeChildByName("cover"); }, "claimed by Button \"cover\""},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_FALSE(ui.tap(c.path)) << c.what;
+    EXPECT_NE(std::string::npos, ui.lastError().find(c.reason)) << c.what << ": " << ui.lastError();
+    EXPECT_TRUE(log.contains(c.reason)) << c.what;
+    c.undo();
+  }
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(ui.tap("PanelMain.btnPlay")) << ui.lastError();
+  EXPECT_EQ("btnPlay:click", events.back());
+}
+
+TEST_F(UiTest, PathPiecesAreSearchedInTheSubtreeOfThePreviousMatch) {
+  // "btnOK" is first found inside the first panel, even though a later sibling is named so.
+  Panel* first = add<Panel>(scene, "Panel", Vec2(0, 0), Size(10, 10));
+  Panel* deep = add<Panel>(first, "Deep", Vec2(0, 0), Size(10, 10));
+  Button* nested = add<Button>(deep, "btnOK", Vec2(0, 0), Size(10, 10));
+  add<Button>(scene, "Other", Vec2(0, 0), Size(10, 10));
+  Button* direct = add<Button>(first, "btnOK", Vec2(0, 0), Size(10, 10));
+  EXPECT_EQ(direct, ui.find("Panel.btnOK"));  // a direct child wins over a deeper one
+  EXPECT_EQ(nested, ui.find("Panel.Deep.btnOK"));
+  EXPECT_EQ(nested, ui.find("Deep.btnOK"));
+  EXPECT_EQ(nullptr, ui.find("Other.btnOK"));
+  EXPECT_EQ(scene, ui.find(""));
+}
+
+TEST_F(UiTest, ReadsTextsVisibilityAndTypesIntoFields) {
+  Panel* panel = add<Panel>(scene, "PanelMain", Vec2(0, 0), Size(640, 1136));
+  auto* text = eng::ui::Text::create("Level 3", "", 20);
+  text->setName("TextLevel");
+  panel->addChild(text);
+  Button* button = add<Button>(panel, "btnYes", Vec2(0, 0), Size(10, 10));
+  button->setTitleText("Yes");
+  auto* field = add<eng::ui::TextField>(panel, "TextFieldBet", Vec2(200, 200), Size(200, 40));
+  field->setMaxLength(6);
+  std::vector<int> fieldEvents;
+  field->addEventListener([&](eng::Object*, int e) { fieldEvents.push_back(e); });
+
+  EXPECT_EQ("Level 3", ui.text("PanelMain.TextLevel"));
+  EXPECT_EQ("Yes", ui.text("btnYes"));
+  EXPECT_EQ("", ui.text("NoSuchNode"));
+  EXPECT_TRUE(ui.isVisible("TextLevel"));
+  panel->setVisible(false);
+  EXPECT_FALSE(ui.isVisible("TextLevel"));
+  EXPECT_FALSE(ui.isVisible("NoSuchNode"));
+  panel->setVisible(true);
+
+  ASSERT_TRUE(ui.typeText("TextFieldBet", "1500000")) << ui.lastError();
+  EXPECT_EQ("150000", ui.text("TextFieldBet"));  // cut at the maximum length
+  field->deleteBackward();
+  EXPECT_EQ("15000", field->getString());
+  field->didNotSelectSelf();
+  using TF = eng::ui::TextField;
+  EXPECT_EQ((std::vector<int>{TF::ATTACH_WITH_IME, TF::INSERT_TEXT, TF::DELETE_BACKWARD, TF::DETACH_WITH_IME}),
+            fieldEvents);
+  fieldEvents.clear();
+  ASSERT_TRUE(ui.tap("TextFieldBet")) << ui.lastError();  // a tap opens the keyboard
+  EXPECT_EQ((std::vector<int>{TF::ATTACH_WITH_IME}), fieldEvents);
+  EXPECT_FALSE(ui.typeText("TextLevel", "x"));
+}
+
+TEST_F(UiTest, DumpShowsKindNameVisibilityWorldRectangleAndTexts) {
+  Panel* panel = add<Panel>(scene, "PanelMain", Vec2(100, 50), Size(300, 200));
+  panel->setScale(2.0f);
+  auto* text = eng::ui::Text::create("Hello", "", 10);
+  text->setName("TextHello");
+  text->setAnchorPoint(Vec2::ZERO);
+  text->setPosition(Vec2(10, 10));
+  text->setVisible(false);
+  panel->addChild(text);
+  const std::string dump = ui.dump();
+  // The panel's world box is scaled about its bottom-left anchor.
+  EXPECT_NE(std::string::npos, dump.find("world=(100,50,600,400)")) << dump;
+  size_t line = dump.find("TextHello");
+  ASSERT_NE(std::string::npos, line) << dump;
+  const std::string textLine = dump.substr(dump.rfind('\n', line) + 1, dump.find('\n', line) - dump.rfind('\n', line) - 1);
+  EXPECT_EQ(0u, textLine.find("    Text"));  // two levels below the scene
+  EXPECT_NE(std::string::npos, textLine.find("text=\"Hello\"")) << textLine;
+  EXPECT_NE(std::string::npos, textLine.find("world=(120,70,50,20)")) << textLine;
+  EXPECT_EQ(eng::Rect(120, 70, 50, 20), ui.worldRect("TextHello"));
+}
