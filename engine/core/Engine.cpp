@@ -73,10 +73,12 @@ void Engine::switchScene() {
   Ptr<Scene> old = _runningScene;
   Ptr<Scene> next = std::move(_nextScene);
   _nextScene.reset();
+  _runningScene.reset();
   if (old) {
     old->onExitTransitionStart();
     old->onExit();
     old->cleanup();
+    old.reset();  // released before the new scene enters
   }
   _runningScene = next;
   if (next) {
