@@ -10,6 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
 #include "host/MakeApplication.h"
+#include "host/Script.h"
 
 namespace {
 
@@ -19,10 +20,11 @@ void onInterrupt(int) { gInterrupted = 1; }
 
 void printUsage(const char* program) {
   std::printf(
-      "usage: %s [--fast] [--seconds N] [--landscape] [--help]\n"
+      "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--help]\n"
       "  --fast        run on the virtual clock as fast as possible\n"
       "  --seconds N   stop after N seconds (default: until interrupted)\n"
-      "  --landscape   a 1136 x 640 frame instead of 640 x 1136\n",
+      "  --landscape   a 1136 x 640 frame instead of 640 x 1136\n"
+      "  --script FILE run the UI steps of FILE (tap, wait, expect-visible, expect-text, dump)\n",
       program);
 }
 
@@ -40,6 +42,7 @@ bool parseSeconds(const char* text, double& out) {
 int main(int argc, char** argv) {
   eng::RunOptions options;
   bool landscape = false;
+  std::string script;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
       options.fast = true;
     } else if (std::strcmp(arg, "--landscape") == 0) {
       landscape = true;
+    } else if (std::strcmp(arg, "--script") == 0 && i + 1 < argc) {
+      script = argv[++i];
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
       if (!parseSeconds(argv[++i], options.seconds)) {
         std::fprintf(stderr, "--seconds needs a non-negative number, not \"%s\"\n", argv[i]);
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
   eng::FileUtils::getInstance()->setResourceRoot(root && *root ? root : GR_SOURCE_DIR);
 
   std::unique_ptr<eng::Application> app = makeApplication();
+  if (!script.empty()) return runScriptedHost(*app, options, script);
   eng::RunStats stats = eng::run(*app, options);
   if (!stats.launched) {
     std::fprintf(stderr, "the application did not launch\n");

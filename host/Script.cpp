@@ -1,0 +1,167 @@
+#include "host/Script.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/base/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/test/Ui.h"
+
+namespace {
+
+// Frames allowed for the application's first scene to appear.
+constexpr int kMaxFramesToFirstScene = 600;
+
+std::string trim(const std::string& s) {
+  const size_t begin = s.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return "";
+  const size_t end = s.find_last_not_of(" \t\r");
+  return s.substr(begin, end - begin + 1);
+}
+
+// "verb rest" → verb and the trimmed rest.
+void splitFirst(const std::string& s, std::string& first, std::string& rest) {
+  const size_t space = s.find_first_of(" \t");
+  first = s.substr(0, space);
+  rest = space == std::string::npos ? "" : trim(s.substr(space));
+}
+
+bool parseSeconds(const std::string& text, double& out) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > 86400) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+bool Script::load(const std::string& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file + ": cannot be read";
+    return false;
+  }
+  std::stringstream content;
+  content << in.rdbuf();
+  _name = file;
+  return parse(content.str(), error);
+}
+
+bool Script::parse(const std::string& text, std::string& error) {
+  _steps.clear();
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(lines, raw)) {
+    ++number;
+    const std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    Step step;
+    step.line = number;
+    std::string rest;
+    splitFirst(line, step.verb, rest);
+    const std::string where = _name + ":" + std::to_string(number) + ": ";
+    if (step.verb == "tap" || step.verb == "expect-visible") {
+      if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) {
+        error = where + step.verb + " needs one PATH";
+        return false;
+      }
+      step.path = rest;
+    } else if (step.verb == "expect-text") {
+      splitFirst(rest, step.path, step.text);
+      if (step.path.empty()) {
+        error = where + "expect-text needs PATH TEXT";
+        return false;
+      }
+      if (step.text.size() >= 2 && step.text.front() == '"' && step.text.back() == '"') {
+        step.text = step.text.substr(1, step.text.size() - 2);
+      }
+    } else if (step.verb == "wait") {
+      if (!parseSeconds(rest, step.seconds)) {
+        error = where + "wait needs SECONDS (0 to 86400), not \"" + rest + "\"";
+        return false;
+      }
+    } else if (step.verb == "dump") {
+      if (!rest.empty()) {
+        error = where + "dump takes nothing";
+        return false;
+      }
+    } else {
+      error = where + "unknown step \"" + step.verb + "\"";
+      return false;
+    }
+    _steps.push_back(step);
+  }
+  return true;
+}
+
+bool Script::run(const std::function<void()>& stepFrame, std::string& out) const {
+  eng::test::Ui ui(stepFrame);
+  eng::Engine* engine = eng::Engine::getInstance();
+  for (const Step& step : _steps) {
+    const std::string where = _name + ":" + std::to_string(step.line) + ": ";
+    std::string failure;
+    if (step.verb == "tap") {
+      if (!ui.tap(step.path)) failure = ui.lastError();
+    } else if (step.verb == "wait") {
+      const int frames = static_cast<int>(std::ceil(step.seconds / engine->getFrameInterval() - 1e-9));
+      for (int i = 0; i < frames; ++i) stepFrame();
+    } else if (step.verb == "expect-visible") {
+      if (!ui.find(step.path)) {
+        failure = "expect-visible " + step.path + ": no such node";
+      } else if (!ui.isVisible(step.path)) {
+        failure = "expect-visible " + step.path + ": hidden";
+      }
+    } else if (step.verb == "expect-text") {
+      const std::string actual = ui.text(step.path);
+      if (!ui.find(step.path)) {
+        failure = "expect-text " + step.path + ": no such node";
+      } else if (actual != step.text) {
+        failure = "expect-text " + step.path + ": \"" + actual + "\", not \"" + step.text + "\"";
+      }
+    } else if (step.verb == "dump") {
+      out += ui.dump();
+    }
+    if (!failure.empty()) {
+      out += where + "FAILED: " + failure + "\n" + ui.dump();
+      return false;
+    }
+  }
+  return true;
+}
+
+int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file) {
+  Script script;
+  std::string error;
+  if (!script.load(file, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (options.fast) eng::Clock::setVirtual(true);
+  if (!eng::launch(app, options.frameSize)) {
+    std::fprintf(stderr, "the application did not launch\n");
+    return 2;
+  }
+  eng::Engine* engine = eng::Engine::getInstance();
+  const bool fast = options.fast;
+  auto stepFrame = [engine, fast] {
+    const double dt = engine->getFrameInterval();
+    if (!fast) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
+    engine->step(dt);
+  };
+  for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
+  if (!engine->getRunningScene()) {
+    std::fprintf(stderr, "no scene is running after %d frames\n", kMaxFramesToFirstScene);
+    return 2;
+  }
+  std::string out;
+  const bool passed = script.run(stepFrame, out);
+  std::fputs(out.c_str(), passed ? stdout : stderr);
+  return passed ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+
+// A scripted run of the host: lines of
+//   tap PATH               tap the widget at the dotted path
+//   wait SECONDS           let that much time pass, frame by frame
+//   expect-visible PATH    the node exists and it and its ancestors are visible
+//   expect-text PATH TEXT  the node's text is TEXT (the rest of the line; "quotes" keep spaces)
+//   dump                   print the running scene
+// run against the running scene. Blank lines and lines starting with '#' are skipped. A failed
+// step stops the run with its reason and a dump of the scene.
+class Script {
+ public:
+  struct Step {
+    int line = 0;
+    std::string verb;
+    std::string path;  // tap, expect-visible, expect-text
+    std::string text;  // expect-text
+    double seconds = 0;  // wait
+  };
+
+  // False with the reason (file and line) when the script cannot be read or a line is bad.
+  bool load(const std::string& file, std::string& error);
+  bool parse(const std::string& text, std::string& error);
+  const std::vector<Step>& steps() const { return _steps; }
+
+  // Runs the steps; `stepFrame` plays one frame. Output (dumps, the failure) goes to `out`.
+  // True when every step passed.
+  bool run(const std::function<void()>& stepFrame, std::string& out) const;
+
+ private:
+  std::string _name = "script";
+  std::vector<Step> _steps;
+};
+
+// The host's --script mode: launches the application, waits for its first scene, runs the
+// script on the virtual clock (fast) or in real time, and gives the process exit code
+// (0 passed, 1 a step failed, 2 the script or the launch is bad).
+int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file);

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/test/Host.h"
+#include "engine/test/LogCapture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "host/Script.h"
+
+using eng::Size;
+using eng::Vec2;
+
+TEST(ScriptParseTest, RefusesBadLinesWithTheirNumber) {
+  struct Case {
+    const char* text;
+    const char* error;  // "" when it parses
+  } cases[] = {
+      {"# only a comment\n\n", ""},
+      {"tap PanelMain.btnPlay\nwait 0.5\nexpect-visible TextTitle\nexpect-text TextTitle Gin Rummy\ndump\n", ""},
+      {"tap\n", "script:1: tap needs one PATH"},
+      {"wait 1\ntap a b\n", "script:2: tap needs one PATH"},
+      {"wait soon\n", "script:1: wait needs SECONDS"},
+      {"wait -1\n", "script:1: wait needs SECONDS"},
+      {"expect-text\n", "script:1: expect-text needs PATH TEXT"},
+      {"dump now\n", "script:1: dump takes nothing"},
+      {"\n\nclick btnPlay\n", "script:3: unknown step \"click\""},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_EQ(std::string(c.error).empty(), script.parse(c.text, error)) << c.text;
+    EXPECT_EQ(0u, error.find(c.error)) << c.text << " gave " << error;
+  }
+  Script script;
+  std::string error;
+  ASSERT_TRUE(script.parse("expect-text TextName \"  two  spaces \"\n", error));
+  EXPECT_EQ("  two  spaces ", script.steps()[0].text);
+  EXPECT_FALSE(script.load("/no/such/script.txt", error));
+  EXPECT_NE(std::string::npos, error.find("cannot be read"));
+}
+
+class ScriptRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Scene* scene = eng::Scene::create();
+    auto* button = eng::ui::Button::create();
+    button->setName("btnPlay");
+    button->setContentSize(Size(100, 50));
+    button->setPosition(Vec2(200, 200));
+    button->addClickEventListener([this](eng::Object*) {
+      // The tap shows the greeting one second later.
+      title->scheduleOnce([this](float) { title->setVisible(true); }, 1.0f, "show");
+      title->setString("Welcome");
+    });
+    scene->addChild(button);
+    title = eng::ui::Text::create("Hello", "", 20);
+    title->setName("TextTitle");
+    title->setVisible(false);
+    scene->addChild(title);
+    eng::Engine::getInstance()->runWithScene(scene);
+    host.step();
+  }
+
+  bool run(const std::string& text, std::string& out) {
+    Script script;
+    std::string error;
+    EXPECT_TRUE(script.parse(text, error)) << error;
+    return script.run([this] { host.step(); }, out);
+  }
+
+  eng::test::Host host;
+  eng::test::LogCapture log;
+  eng::ui::Text* title = nullptr;
+};
+
+TEST_F(ScriptRunTest, StepsRunAgainstTheRunningScene) {
+  std::string out;
+  EXPECT_TRUE(run("tap btnPlay\nwait 1.1\nexpect-visible TextTitle\nexpect-text TextTitle Welcome\ndump\n", out))
+      << out;
+  EXPECT_NE(std::string::npos, out.find("Text \"TextTitle\"")) << out;
+  EXPECT_GE(host.elapsed(), 1.1);
+}
+
+TEST_F(ScriptRunTest, FailedExpectationStopsWithTheReasonAndADump) {
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"expect-visible TextTitle\n", "script:1: FAILED: expect-visible TextTitle: hidden"},
+      {"expect-visible Nothing\n", "script:1: FAILED: expect-visible Nothing: no such node"},
+      {"wait 0\nexpect-text TextTitle Bye\n", "script:2: FAILED: expect-text TextTitle: \"Hello\", not \"Bye\""},
+      {"tap TextTitle\n", "script:1: FAILED: tap \"TextTitle\": hidden"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_FALSE(run(c.text, out)) << c.text;
+    EXPECT_EQ(0u, out.find(c.reason)) << out;
+    EXPECT_NE(std::string::npos, out.find("Button \"btnPlay\"")) << "no dump in: " << out;
+  }
+  // The steps after a failure do not run.
+  std::string out;
+  EXPECT_FALSE(run("expect-visible TextTitle\ntap btnPlay\n", out));
+  EXPECT_EQ("Hello", title->getString());
+}
