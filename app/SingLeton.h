@@ -6,9 +6,9 @@
 template <typename T>
 class SingLeton {
  public:
-  SingLeton() { mSingleton = static_cast<T*>(this); }
+  SingLeton() { mSingleton = this; }
   virtual ~SingLeton() {
-    if (mSingleton == static_cast<T*>(this)) mSingleton = nullptr;
+    if (mSingleton == this) mSingleton = nullptr;
   }
   SingLeton(const SingLeton&) = delete;
   SingLeton& operator=(const SingLeton&) = delete;
@@ -16,17 +16,19 @@ class SingLeton {
   // The three accessors are the same: the instance, created when there is none.
   static T* getInstance() {
     if (!mSingleton) new T();  // the constructor records itself
-    return mSingleton;
+    return static_cast<T*>(mSingleton);
   }
   static T* getSingleton() { return getInstance(); }
   static T* getSingletonPtr() { return getInstance(); }
 
   // The instance when it exists, without creating it.
-  static T* peekInstance() { return mSingleton; }
+  static T* peekInstance() { return static_cast<T*>(mSingleton); }
 
  protected:
-  static T* mSingleton;  // the live instance, null before the first accessor call
+  // The live instance, null before the first accessor call. Kept as the base: converting
+  // `this` to T inside this constructor would cast an object that is not built yet.
+  static SingLeton* mSingleton;
 };
 
 template <typename T>
-T* SingLeton<T>::mSingleton = nullptr;
+SingLeton<T>* SingLeton<T>::mSingleton = nullptr;
