@@ -45,6 +45,6 @@ struct RunStats {
 bool launch(Application& app, const Size& frameSize);
 // Launches the application and runs frames: in real time at the engine's frame interval, or on
 // the virtual clock as fast as it can. Ends at options.seconds, on shouldStop or Engine::end.
-RunStats run(Application& app, const RunOptions& options);
+RunStats run(Application& app, const RunOptions& options = RunOptions());
 
 }  // namespace eng

@@ -267,3 +267,86 @@ TEST_F(ParticleTest, SceneDumpListsNodesInChildOrderWithKindFieldsActionsAndTime
 }
 
 }  // namespace
+
+namespace {
+
+class EngineNodeKindsTest : public CoreFixture {};
+
+TEST_F(EngineNodeKindsTest, SpriteTakesItsImageSizeAndAMissingOrBrokenFileGivesNull) {
+  std::string png = host.writablePath() + "card.png";
+  ASSERT_TRUE(Image::savePNG(png, 12, 7, std::vector<uint8_t>(12 * 7 * 4, 200)));
+  Sprite* sprite = Sprite::create(png);
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->getContentSize(), Size(12, 7));
+  EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+  Sprite* copy = Sprite::createWithSpriteFrame(sprite->getSpriteFrame());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getContentSize(), Size(12, 7));
+
+  test::LogCapture logs;
+  EXPECT_EQ(Sprite::create("no/such/file.png"), nullptr);
+  std::string junk = host.writablePath() + "junk.png";
+  std::ofstream(junk) << "not an image";
+  EXPECT_EQ(Sprite::create(junk), nullptr);
+  EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+  EXPECT_FALSE(sprite->setTexture(junk));
+  EXPECT_EQ(sprite->getContentSize(), Size(12, 7)) << "a failed change keeps the image";
+}
+
+TEST_F(EngineNodeKindsTest, ClipStencilFollowsTheClipNodeOnAndOffStage) {
+  Node* stencil = DrawNode::create();
+  ClipNode* clip = ClipNode::create(stencil);
+  EXPECT_FALSE(stencil->isRunning());
+  scene->addChild(clip);
+  EXPECT_TRUE(stencil->isRunning());
+  clip->removeFromParentAndCleanup(false);
+  EXPECT_FALSE(stencil->isRunning());
+}
+
+// An application for the run loop: one scene, and a frame counter.
+class CountingApp : public Application {
+ public:
+  explicit CountingApp(bool launches) : _launches(launches) {}
+  bool applicationDidFinishLaunching() override {
+    if (!_launches) return false;
+    Engine::getInstance()->setView(View::create("app"));
+    Scene* scene = Scene::create();
+    scene->schedule([this](float) { ++frames; }, "frames");
+    Engine::getInstance()->runWithScene(scene);
+    return true;
+  }
+  int frames = 0;
+
+ private:
+  bool _launches;
+};
+
+TEST(EngineRunTest, FastRunPlaysTheAskedSecondsOnTheVirtualClockAndRefusedLaunchRunsNothing) {
+  test::Host host;
+  {
+    CountingApp app(true);
+    EXPECT_EQ(Application::getInstance(), &app);
+    RunOptions options;
+    options.fast = true;
+    options.seconds = 1.0;
+    options.frameSize = Size(1136, 640);
+    RunStats stats = run(app, options);
+    EXPECT_TRUE(stats.launched);
+    EXPECT_EQ(stats.frames, 60u);
+    EXPECT_NEAR(stats.seconds, 1.0, 1e-9);
+    EXPECT_EQ(app.frames, 60) << "the scene enters at the start of the first frame";
+    EXPECT_EQ(Engine::getInstance()->getView()->getFrameSize(), Size(1136, 640));
+  }
+  EXPECT_EQ(Application::getInstance(), nullptr);
+  host.reset();
+  test::LogCapture logs;
+  CountingApp refused(false);
+  RunOptions options;
+  options.fast = true;
+  options.seconds = 1.0;
+  RunStats stats = run(refused, options);
+  EXPECT_FALSE(stats.launched);
+  EXPECT_EQ(stats.frames, 0u);
+}
+
+}  // namespace
