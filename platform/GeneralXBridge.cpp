@@ -5,7 +5,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-
+#include "engine/jni/JniHelper.h"
 #include "screens/IntroLayer.h"
 #include "ui/GeneralMessageBox.h"
 
@@ -26,7 +26,11 @@ bool gameLoadedSent = false;  // Java gameLoaded goes out once per process
 
 // Calls one static void method of the Java bridge class; nothing when it cannot be found.
 template <typename... Args>
-void callJava(const char* method, const char* signature, const Args&... args) {}
+void callJava(const char* method, const char* signature, const Args&... args) {
+  eng::jni::StaticMethod target;
+  if (!eng::jni::getStaticMethod(target, kJavaBridgeClass, method, signature)) return;
+  eng::jni::callStaticVoid(target, args...);
+}
 
 }  // namespace
 
