@@ -20,7 +20,9 @@ class WidgetCallbackProvider;
 struct LayoutBuild {
   using Value = rapidjson::Value;
 
+  // Nested files, and levels of nodes within one file, beyond which a layout is refused.
   static constexpr int kMaxNesting = 16;
+  static constexpr int kMaxDepth = 256;
 
   LayoutBuild(LayoutLoader* loader, std::string file) : loader(loader) { files.push_back(std::move(file)); }
 

@@ -31,7 +31,8 @@ bool loadDocument(const std::string& file, rapidjson::Document& doc) {
     return false;
   }
   const std::string text = files->getDataFromFile(fullPath);
-  doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.data(), text.size());
+  doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
+            rapidjson::kParseIterativeFlag>(text.data(), text.size());
   if (doc.HasParseError()) {
     eng::log("layout \"%s\": malformed JSON in \"%s\" at byte %zu: %s", file.c_str(),
              dataFile.c_str(), doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
@@ -204,6 +205,10 @@ Node* LayoutBuild::buildNestedFile(const std::string& nested) {
 }
 
 Node* LayoutBuild::buildNode(const Value& entry, Node* parent) {
+  if (names.size() >= static_cast<size_t>(kMaxDepth)) {
+    warn("nodes nest deeper than " + std::to_string(kMaxDepth) + " levels; not built");
+    return nullptr;
+  }
   std::string name, kind = "Node", custom, nested;
   readString(entry, "name", name);
   names.push_back(name);

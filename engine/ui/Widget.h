@@ -82,6 +82,10 @@ class Widget : public Node {
   bool isLayoutComponentEnabled() const { return _layout && _layout->isActiveEnabled(); }
   // Creates the component when missing.
   LayoutComponent* ensureLayoutComponent();
+  // The component by its name (LayoutComponent::kName); null for any other name or none.
+  LayoutComponent* getComponent(const std::string& name) const {
+    return name == LayoutComponent::kName ? _layout.get() : nullptr;
+  }
   void setPositionType(PositionType type);
   PositionType getPositionType() const;
   void setSizeType(SizeType type);

@@ -286,6 +286,27 @@ TEST_F(LayoutLoaderTest, BadEntriesAreLoggedAndSkippedWhileTheRestBuilds) {
   EXPECT_EQ(eng::ui::Timeline::Property::OPACITY, timeline->getTracks()[0].property);
 }
 
+TEST_F(LayoutLoaderTest, TooDeepATreeIsRefusedWithoutExhaustingTheStack) {
+  // Layouts written at run time into the writable folder, found through it as a search path.
+  eng::FileUtils::getInstance()->addSearchPath(host.writablePath());
+  ASSERT_EQ(0, system(("mkdir -p " + host.writablePath() + "layouts").c_str()));
+  auto writeNested = [&](const std::string& name, int depth) {
+    std::string json = "{\"format\":\"eng-layout\",\"version\":1,\"root\":";
+    for (int i = 0; i < depth; ++i) json += "{\"class\":\"Node\",\"children\":[";
+    json += "{}";
+    for (int i = 0; i < depth; ++i) json += "]}";
+    json += "}";
+    FILE* f = fopen((host.writablePath() + "layouts/" + name + ".json").c_str(), "w");
+    fputs(json.c_str(), f);
+    fclose(f);
+  };
+  writeNested("Deep", 100);
+  writeNested("TooDeep", 100000);
+  EXPECT_NE(nullptr, LayoutLoader::getInstance()->createNode("Deep.csb"));
+  EXPECT_EQ(nullptr, LayoutLoader::getInstance()->createNode("TooDeep.csb"));
+  EXPECT_TRUE(log.contains("levels; not built"));
+}
+
 TEST_F(LayoutLoaderTest, DataFileKeepsFoldersAndDropsTheExtension) {
   EXPECT_EQ("layouts/X.json", LayoutLoader::dataFileFor("X.csb"));
   EXPECT_EQ("layouts/UI/Card.json", LayoutLoader::dataFileFor("UI/Card.csb"));
