@@ -14,6 +14,7 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "engine/services/AudioEngine.h"
 #include "online/BaseGameServer.h"
 #include "screens/MainMenu.h"
 #include "table/GamePlayScene.h"
@@ -82,15 +83,17 @@ void AppGlobal::calculateScreen() {
 
 void AppGlobal::playEffect(const char* fileName) {
   if (!soundOn || fileName == nullptr) return;
-  const std::string path = std::string(kSoundFolder) + fileName;
-  (void)path;  // AUDIO
+  eng::AudioEngine::getInstance()->playEffect(std::string(kSoundFolder) + fileName, false, 1.0f,
+                                              0.0f, 1.0f);
 }
 
 void AppGlobal::preloadSounds() {}
 
 void AppGlobal::playBgMusic() {
   if (!musicOn) return;
-  (void)kBackgroundMusic;  // AUDIO
+  eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+  audio->setMusicVolume(musicVolume * 0.01f);
+  audio->playMusic(kBackgroundMusic, true);
 }
 
 // ---- Particles ----
