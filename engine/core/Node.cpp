@@ -386,9 +386,7 @@ Action* Node::runAction(Action* action) {
 void Node::stopAllActions() { actions()->removeAllActionsFromTarget(this); }
 
 void Node::stopAction(Action* action) {
-  if (action && action->getOriginalTarget() == this) {
-    actions()->removeAction(action);
-  }
+  if (action) actions()->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) { actions()->removeActionByTag(tag, this); }
@@ -401,22 +399,24 @@ size_t Node::getNumberOfRunningActions() const {
 // ---- timers -------------------------------------------------------------------------------
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
-  scheduler()->schedule(callback, this, 0.0f, Scheduler::kRepeatForever, 0.0f, !_running, key);
+  scheduler()->scheduleFollowingPause(callback, this, 0.0f, Scheduler::kRepeatForever, 0.0f,
+                                      !_running, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval,
                     const std::string& key) {
-  scheduler()->schedule(callback, this, interval, Scheduler::kRepeatForever, 0.0f, !_running, key);
+  scheduler()->scheduleFollowingPause(callback, this, interval, Scheduler::kRepeatForever, 0.0f,
+                                      !_running, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
                     float delay, const std::string& key) {
-  scheduler()->schedule(callback, this, interval, repeat, delay, !_running, key);
+  scheduler()->scheduleFollowingPause(callback, this, interval, repeat, delay, !_running, key);
 }
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
                         const std::string& key) {
-  scheduler()->schedule(callback, this, 0.0f, 0, delay, !_running, key);
+  scheduler()->scheduleFollowingPause(callback, this, 0.0f, 0, delay, !_running, key);
 }
 
 void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }

@@ -38,6 +38,17 @@ const Scheduler::Timer* Scheduler::findPending(const void* target, const std::st
 
 void Scheduler::schedule(Callback callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key) {
+  arm(std::move(callback), target, interval, repeat, delay, paused, paused, key);
+}
+
+void Scheduler::scheduleFollowingPause(Callback callback, void* target, float interval,
+                                       unsigned int repeat, float delay, bool paused,
+                                       const std::string& key) {
+  arm(std::move(callback), target, interval, repeat, delay, paused, true, key);
+}
+
+void Scheduler::arm(Callback callback, void* target, float interval, unsigned int repeat,
+                    float delay, bool paused, bool followsPause, const std::string& key) {
   if (!target) {
     log("Scheduler: timer \"%s\" without a target refused", key.c_str());
     return;
@@ -62,6 +73,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     pending->waitingFirst = true;
     pending->runs = 0;
     pending->paused = paused;
+    pending->followsPause = followsPause;
     pending->armedInPass = armedIn;
     return;
   }
@@ -73,6 +85,7 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
   timer->repeat = repeat;
   timer->delay = delay;
   timer->paused = paused;
+  timer->followsPause = followsPause;
   timer->armedInPass = armedIn;
   _timers.push_back(timer);
 }
@@ -195,7 +208,7 @@ void Scheduler::resumeTarget(void* target) { setPaused(target, false); }
 
 void Scheduler::setPaused(const void* target, bool paused) {
   for (Timer* t : _timers) {
-    if (t->target == target) t->paused = paused;
+    if (t->target == target && t->followsPause) t->paused = paused;
   }
   for (auto* list : {&_updates, &_pendingUpdates}) {
     for (UpdateEntry& u : *list) {

@@ -24,8 +24,14 @@ class Scheduler {
 
   using Callback = std::function<void(float)>;
 
+  // A timer armed here with paused = false runs whatever its target's pause state (a node's
+  // stage state included); with paused = true it waits for resumeTarget.
   void schedule(Callback callback, void* target, float interval, unsigned int repeat, float delay,
                 bool paused, const std::string& key);
+  // The same, but the timer follows pauseTarget / resumeTarget (a node's own timers, which pause
+  // while it is off stage).
+  void scheduleFollowingPause(Callback callback, void* target, float interval, unsigned int repeat,
+                              float delay, bool paused, const std::string& key);
   void schedule(Callback callback, void* target, float interval, bool paused,
                 const std::string& key) {
     schedule(std::move(callback), target, interval, kRepeatForever, 0.0f, paused, key);
@@ -66,6 +72,7 @@ class Scheduler {
     bool waitingFirst = true;  // the first run (after the delay) has not happened
     unsigned int runs = 0;
     bool paused = false;
+    bool followsPause = true;  // pauseTarget / resumeTarget apply to it
     bool removed = false;
     bool finishing = false;    // in its last run: no longer counted as pending
     uint64_t armedInPass = 0;  // pass number during which it was armed (0: outside)
@@ -79,6 +86,8 @@ class Scheduler {
     bool removed = false;
   };
 
+  void arm(Callback callback, void* target, float interval, unsigned int repeat, float delay,
+           bool paused, bool followsPause, const std::string& key);
   Timer* findPending(const void* target, const std::string& key);
   const Timer* findPending(const void* target, const std::string& key) const;
   void runTimer(Timer* timer, float dt);

@@ -168,8 +168,10 @@ TEST_F(SchedulerTest, NodeTimersPauseOffStageUnlessScheduledUnpaused) {
   EXPECT_GE(nodeRuns, 4);
   n->removeFromParentAndCleanup(false);
   int before = nodeRuns;
+  int unpausedBefore = unpausedRuns;
   host.runFor(0.5);
   EXPECT_EQ(nodeRuns, before);
+  EXPECT_GE(unpausedRuns, unpausedBefore + 4) << "armed unpaused: leaving the stage does not stop it";
   n->unscheduleAll();
 }
 
