@@ -40,6 +40,7 @@ class BenchScreenReader : public eng::ui::NodeReader {
 
 void BM_BuildLayout200(benchmark::State& state) {
   eng::test::Host host;
+  eng::FileUtils::getInstance()->setResourceRoot(GR_SOURCE_DIR);
   eng::FileUtils::getInstance()->addSearchPath("tests/engine/data");
   auto* loader = eng::ui::LayoutLoader::getInstance();
   loader->registerReader("BenchScreenReader", BenchScreenReader::getInstance);
@@ -58,6 +59,7 @@ BENCHMARK(BM_BuildLayout200)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 
 void BM_BuildTimeline(benchmark::State& state) {
   eng::test::Host host;
+  eng::FileUtils::getInstance()->setResourceRoot(GR_SOURCE_DIR);
   eng::FileUtils::getInstance()->addSearchPath("tests/engine/data");
   auto* loader = eng::ui::LayoutLoader::getInstance();
   for (auto _ : state) {

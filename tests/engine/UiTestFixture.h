@@ -17,6 +17,8 @@
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The compile-time root: the run's environment may not carry GR_SOURCE_DIR.
+    eng::FileUtils::getInstance()->setResourceRoot(GR_SOURCE_DIR);
     eng::FileUtils::getInstance()->addSearchPath("tests/engine/data");
     scene = eng::Scene::create();
     eng::Engine::getInstance()->runWithScene(scene);
