@@ -14,6 +14,3 @@ constexpr float kFrameInterval = 1.0f / 60.0f;
 
 // Folder of every sound effect, relative to the resource root.
 constexpr const char* kSoundFolder = "res/Sounds/";
-// The sound of every button and check box tap.
-constexpr const char* kButtonClickSound = "buttonClick.wav";
-
