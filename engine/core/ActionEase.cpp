@@ -12,13 +12,7 @@ constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 
 template <typename T>
 T* wrap(IntervalAction* action) {
-  T* ease = new T();
-  if (ease->initWithAction(action)) {
-    ease->autorelease();
-    return ease;
-  }
-  delete ease;
-  return nullptr;
+  return createWith<T>(&ActionEase::initWithAction, action);
 }
 
 }  // namespace

@@ -9,15 +9,10 @@
 namespace eng {
 namespace {
 
+// Creation of an interval kind through its initWithDuration.
 template <typename T, typename... Args>
-T* make(Args&&... args) {
-  T* action = new T();
-  if (action->initWithDuration(std::forward<Args>(args)...)) {
-    action->autorelease();
-    return action;
-  }
-  delete action;
-  return nullptr;
+T* timed(Args&&... args) {
+  return createWith<T>(&T::initWithDuration, std::forward<Args>(args)...);
 }
 
 template <typename T>
@@ -97,11 +92,11 @@ void RemoveSelf::execute() {
 
 // ---- interval kinds -------------------------------------------------------------------------
 
-Delay* Delay::create(float duration) { return make<Delay>(duration); }
+Delay* Delay::create(float duration) { return timed<Delay>(duration); }
 Delay* Delay::clone() const { return create(_duration); }
 Delay* Delay::reverse() const { return create(_duration); }
 
-MoveBy* MoveBy::create(float duration, const Vec2& delta) { return make<MoveBy>(duration, delta); }
+MoveBy* MoveBy::create(float duration, const Vec2& delta) { return timed<MoveBy>(duration, delta); }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
   IntervalAction::initWithDuration(duration);
@@ -127,7 +122,7 @@ MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
 MoveBy* MoveBy::reverse() const { return create(_duration, -_delta); }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-  return make<MoveTo>(duration, position);
+  return timed<MoveTo>(duration, position);
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -145,7 +140,7 @@ MoveTo* MoveTo::clone() const { return create(_duration, _endPosition); }
 MoveTo* MoveTo::reverse() const { return nullptr; }
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
-  return make<RotateBy>(duration, deltaAngle);
+  return timed<RotateBy>(duration, deltaAngle);
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngle) {
@@ -166,7 +161,7 @@ void RotateBy::update(float t) {
 RotateBy* RotateBy::clone() const { return create(_duration, _delta); }
 RotateBy* RotateBy::reverse() const { return create(_duration, -_delta); }
 
-RotateTo* RotateTo::create(float duration, float angle) { return make<RotateTo>(duration, angle); }
+RotateTo* RotateTo::create(float duration, float angle) { return timed<RotateTo>(duration, angle); }
 
 bool RotateTo::initWithDuration(float duration, float angle) {
   IntervalAction::initWithDuration(duration);
@@ -191,9 +186,9 @@ void RotateTo::update(float t) {
 RotateTo* RotateTo::clone() const { return create(_duration, _targetAngle); }
 RotateTo* RotateTo::reverse() const { return nullptr; }
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return make<ScaleTo>(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) { return timed<ScaleTo>(duration, scale, scale); }
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-  return make<ScaleTo>(duration, scaleX, scaleY);
+  return timed<ScaleTo>(duration, scaleX, scaleY);
 }
 
 bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY) {
@@ -218,9 +213,9 @@ void ScaleTo::update(float t) {
 ScaleTo* ScaleTo::clone() const { return create(_duration, _endX, _endY); }
 ScaleTo* ScaleTo::reverse() const { return nullptr; }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return make<ScaleBy>(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) { return timed<ScaleBy>(duration, scale, scale); }
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-  return make<ScaleBy>(duration, scaleX, scaleY);
+  return timed<ScaleBy>(duration, scaleX, scaleY);
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -236,7 +231,7 @@ ScaleBy* ScaleBy::reverse() const {
 }
 
 SkewTo* SkewTo::create(float duration, float skewX, float skewY) {
-  return make<SkewTo>(duration, skewX, skewY);
+  return timed<SkewTo>(duration, skewX, skewY);
 }
 
 bool SkewTo::initWithDuration(float duration, float skewX, float skewY) {
@@ -261,7 +256,7 @@ void SkewTo::update(float t) {
 SkewTo* SkewTo::clone() const { return create(_duration, _endX, _endY); }
 SkewTo* SkewTo::reverse() const { return nullptr; }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return make<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return timed<FadeTo>(duration, opacity); }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
   IntervalAction::initWithDuration(duration);
@@ -281,18 +276,18 @@ void FadeTo::update(float t) {
 FadeTo* FadeTo::clone() const { return create(_duration, _to); }
 FadeTo* FadeTo::reverse() const { return nullptr; }
 
-FadeIn* FadeIn::create(float duration) { return make<FadeIn>(duration, uint8_t{255}); }
+FadeIn* FadeIn::create(float duration) { return timed<FadeIn>(duration, uint8_t{255}); }
 FadeIn* FadeIn::clone() const { return create(_duration); }
 FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
-FadeOut* FadeOut::create(float duration) { return make<FadeOut>(duration, uint8_t{0}); }
+FadeOut* FadeOut::create(float duration) { return timed<FadeOut>(duration, uint8_t{0}); }
 FadeOut* FadeOut::clone() const { return create(_duration); }
 FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-  return make<TintTo>(duration, Color3B(r, g, b));
+  return timed<TintTo>(duration, Color3B(r, g, b));
 }
-TintTo* TintTo::create(float duration, const Color3B& color) { return make<TintTo>(duration, color); }
+TintTo* TintTo::create(float duration, const Color3B& color) { return timed<TintTo>(duration, color); }
 
 bool TintTo::initWithDuration(float duration, const Color3B& color) {
   IntervalAction::initWithDuration(duration);
@@ -315,7 +310,7 @@ TintTo* TintTo::clone() const { return create(_duration, _to); }
 TintTo* TintTo::reverse() const { return nullptr; }
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
-  return make<ProgressTo>(duration, percent);
+  return timed<ProgressTo>(duration, percent);
 }
 
 bool ProgressTo::initWithDuration(float duration, float percent) {
@@ -345,7 +340,7 @@ ProgressTo* ProgressTo::clone() const { return create(_duration, _to); }
 ProgressTo* ProgressTo::reverse() const { return nullptr; }
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
-  return make<BezierBy>(duration, config);
+  return timed<BezierBy>(duration, config);
 }
 
 bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
@@ -381,7 +376,7 @@ BezierBy* BezierBy::reverse() const {
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
-  return make<BezierTo>(duration, config);
+  return timed<BezierTo>(duration, config);
 }
 
 bool BezierTo::initWithDuration(float duration, const BezierConfig& config) {
@@ -556,13 +551,7 @@ Spawn* Spawn::reverse() const {
 // ---- Repeat ---------------------------------------------------------------------------------
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
-  auto* repeat = new Repeat();
-  if (repeat->initWithAction(action, times)) {
-    repeat->autorelease();
-    return repeat;
-  }
-  delete repeat;
-  return nullptr;
+  return createWith<Repeat>(&Repeat::initWithAction, action, times);
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
@@ -624,13 +613,7 @@ Repeat* Repeat::reverse() const {
 // ---- RepeatForever --------------------------------------------------------------------------
 
 RepeatForever* RepeatForever::create(IntervalAction* action) {
-  auto* repeat = new RepeatForever();
-  if (repeat->initWithAction(action)) {
-    repeat->autorelease();
-    return repeat;
-  }
-  delete repeat;
-  return nullptr;
+  return createWith<RepeatForever>(&RepeatForever::initWithAction, action);
 }
 
 bool RepeatForever::initWithAction(IntervalAction* action) {

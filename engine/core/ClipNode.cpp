@@ -5,13 +5,7 @@ namespace eng {
 ClipNode* ClipNode::create() { return createAutoreleased<ClipNode>(); }
 
 ClipNode* ClipNode::create(Node* stencil) {
-  auto* node = new ClipNode();
-  if (node->init(stencil)) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
+  return createWith<ClipNode>(static_cast<bool (ClipNode::*)(Node*)>(&ClipNode::init), stencil);
 }
 
 ClipNode::ClipNode() = default;

@@ -91,13 +91,8 @@ Label* Label::createWithTTF(const std::string& fontFile, float fontSize) {
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment,
                             TextVAlignment vAlignment) {
-  auto* label = new Label();
-  if (label->initWithFont(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-    label->autorelease();
-    return label;
-  }
-  delete label;
-  return nullptr;
+  return createWith<Label>(&Label::initWithFont, text, fontFile, fontSize, dimensions, hAlignment,
+                           vAlignment);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font,

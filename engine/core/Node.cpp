@@ -315,46 +315,35 @@ Color3B Node::getDisplayedColor() const {
 
 // ---- lifecycle ----------------------------------------------------------------------------
 
+void Node::forEachChild(void (Node::*hook)()) {
+  // A copy: the hooks may add or remove children; one that left meanwhile is skipped.
+  RefVector<Node> children = _children;
+  for (Node* child : children) {
+    if (child->_parent == this) (child->*hook)();
+  }
+}
+
 void Node::onEnter() {
   _running = true;
   resume();
-  RefVector<Node> children = _children;
-  for (Node* child : children) {
-    if (child->_parent == this) child->onEnter();
-  }
+  forEachChild(&Node::onEnter);
 }
 
-void Node::onEnterTransitionDone() {
-  RefVector<Node> children = _children;
-  for (Node* child : children) {
-    if (child->_parent == this) child->onEnterTransitionDone();
-  }
-}
+void Node::onEnterTransitionDone() { forEachChild(&Node::onEnterTransitionDone); }
 
-void Node::onExitTransitionStart() {
-  RefVector<Node> children = _children;
-  for (Node* child : children) {
-    if (child->_parent == this) child->onExitTransitionStart();
-  }
-}
+void Node::onExitTransitionStart() { forEachChild(&Node::onExitTransitionStart); }
 
 void Node::onExit() {
   _running = false;
   pause();
-  RefVector<Node> children = _children;
-  for (Node* child : children) {
-    if (child->_parent == this) child->onExit();
-  }
+  forEachChild(&Node::onExit);
 }
 
 void Node::cleanup() {
   stopAllActions();
   unscheduleAll();
   dispatcher()->removeListenersForTarget(this);
-  RefVector<Node> children = _children;
-  for (Node* child : children) {
-    child->cleanup();
-  }
+  forEachChild(&Node::cleanup);
 }
 
 void Node::update(float dt) {}

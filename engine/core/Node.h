@@ -214,6 +214,8 @@ class Node : public Object {
   // Detaches one child (exit and optional clean-up); no checks.
   void detachChild(Node* child, bool cleanup);
   void sortChildren();
+  // Calls a lifecycle hook (virtually) on each child.
+  void forEachChild(void (Node::*hook)());
 
   RefVector<Node> _children;
   Node* _parent = nullptr;  // non-owning: the parent holds this node

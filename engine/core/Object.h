@@ -110,4 +110,16 @@ T* createAutoreleased(Args&&... args) {
   return nullptr;
 }
 
+// Two-phase creation through a named init: createWith<Sprite>(&Sprite::initWithFile, file).
+template <typename T, typename Init, typename... Args>
+T* createWith(Init init, Args&&... args) {
+  T* object = new T();
+  if ((object->*init)(std::forward<Args>(args)...)) {
+    object->autorelease();
+    return object;
+  }
+  delete object;
+  return nullptr;
+}
+
 }  // namespace eng

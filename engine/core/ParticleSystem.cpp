@@ -27,33 +27,15 @@ float readNumber(const rapidjson::Value& root, const char* key, float fallback,
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& file) {
-  auto* ps = new ParticleSystem();
-  if (ps->initWithFile(file, true)) {
-    ps->autorelease();
-    return ps;
-  }
-  delete ps;
-  return nullptr;
+  return createWith<ParticleSystem>(&ParticleSystem::initWithFile, file, true);
 }
 
 ParticleSystem* ParticleSystem::createStopped(const std::string& file) {
-  auto* ps = new ParticleSystem();
-  if (ps->initWithFile(file, false)) {
-    ps->autorelease();
-    return ps;
-  }
-  delete ps;
-  return nullptr;
+  return createWith<ParticleSystem>(&ParticleSystem::initWithFile, file, false);
 }
 
 ParticleSystem* ParticleSystem::createWithDuration(float duration, float life) {
-  auto* ps = new ParticleSystem();
-  if (ps->initWithDuration(duration, life, true)) {
-    ps->autorelease();
-    return ps;
-  }
-  delete ps;
-  return nullptr;
+  return createWith<ParticleSystem>(&ParticleSystem::initWithDuration, duration, life, true);
 }
 
 bool ParticleSystem::initWithFile(const std::string& file, bool autoStart) {

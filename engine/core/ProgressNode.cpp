@@ -7,13 +7,7 @@
 namespace eng {
 
 ProgressNode* ProgressNode::create(Sprite* sprite) {
-  auto* node = new ProgressNode();
-  if (node->initWithSprite(sprite)) {
-    node->autorelease();
-    return node;
-  }
-  delete node;
-  return nullptr;
+  return createWith<ProgressNode>(&ProgressNode::initWithSprite, sprite);
 }
 
 ProgressNode::ProgressNode() { _anchorPoint = Vec2(0.5f, 0.5f); }

@@ -15,13 +15,7 @@ constexpr int kMaxSide = 8192;
 }  // namespace
 
 RenderTarget* RenderTarget::create(int width, int height, PixelFormat format, bool depthStencil) {
-  auto* target = new RenderTarget();
-  if (target->initWithSize(width, height, format, depthStencil)) {
-    target->autorelease();
-    return target;
-  }
-  delete target;
-  return nullptr;
+  return createWith<RenderTarget>(&RenderTarget::initWithSize, width, height, format, depthStencil);
 }
 
 bool RenderTarget::initWithSize(int width, int height, PixelFormat format, bool depthStencil) {

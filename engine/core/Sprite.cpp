@@ -33,13 +33,7 @@ SpriteFrame* SpriteFrame::create(const std::string& file, const Rect& rect) {
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture* texture, const Rect& rect) {
-  auto* frame = new SpriteFrame();
-  if (frame->initWithTexture(texture, rect)) {
-    frame->autorelease();
-    return frame;
-  }
-  delete frame;
-  return nullptr;
+  return createWith<SpriteFrame>(&SpriteFrame::initWithTexture, texture, rect);
 }
 
 bool SpriteFrame::initWithTexture(Texture* texture, const Rect& rect) {
@@ -66,33 +60,16 @@ Sprite::~Sprite() = default;
 Sprite* Sprite::create() { return createAutoreleased<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
-  auto* sprite = new Sprite();
-  if (sprite->initWithFile(file)) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
+  return createWith<Sprite>(&Sprite::initWithFile, file);
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-  auto* sprite = new Sprite();
-  if (sprite->initWithTexture(texture)) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
+  return createWith<Sprite>(static_cast<bool (Sprite::*)(Texture*)>(&Sprite::initWithTexture),
+                            texture);
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-  auto* sprite = new Sprite();
-  if (sprite->initWithSpriteFrame(frame)) {
-    sprite->autorelease();
-    return sprite;
-  }
-  delete sprite;
-  return nullptr;
+  return createWith<Sprite>(&Sprite::initWithSpriteFrame, frame);
 }
 
 bool Sprite::init() { return Node::init(); }
