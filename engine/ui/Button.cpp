@@ -1,6 +1,5 @@
 #include "engine/ui/Button.h"
 
-#include "engine/base/Log.h"
 #include "engine/ui/UiDescribe.h"
 
 namespace eng {
@@ -35,13 +34,8 @@ void Button::loadTextures(const std::string& normal, const std::string& pressed,
 
 bool Button::loadState(const std::string& file, std::string& fileSlot, const char* state) {
   fileSlot.clear();
-  if (file.empty()) return false;
-  Sprite* image = Sprite::create(file);
-  if (!image) {
-    eng::log("Button \"%s\": %s image \"%s\" not found or not decodable; state left empty",
-             getName().c_str(), state, file.c_str());
-    return false;
-  }
+  Sprite* image = loadImage(file, state);
+  if (!image) return false;
   fileSlot = file;
   if (&fileSlot == &_normalFile && getContentSize() == Size::ZERO) {
     setContentSize(image->getContentSize());

@@ -1,27 +1,10 @@
 #include "engine/ui/CheckBox.h"
 
-#include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/UiDescribe.h"
 
 namespace eng {
 namespace ui {
-
-namespace {
-
-// The file when it loads, else "" (logged).
-std::string checkedImage(const std::string& file, const std::string& owner, const char* what) {
-  if (file.empty()) return "";
-  Sprite* image = Sprite::create(file);
-  if (!image) {
-    eng::log("CheckBox \"%s\": %s image \"%s\" not found or not decodable; left out",
-             owner.c_str(), what, file.c_str());
-    return "";
-  }
-  return file;
-}
-
-}  // namespace
 
 CheckBox* CheckBox::create() { return createAutoreleased<CheckBox>(); }
 
@@ -43,14 +26,13 @@ bool CheckBox::init(const std::string& background, const std::string& cross) {
 }
 
 void CheckBox::loadTextureBackGround(const std::string& file) {
-  _backgroundFile = checkedImage(file, getName(), "background");
-  if (!_backgroundFile.empty() && getContentSize() == Size::ZERO) {
-    if (Sprite* image = Sprite::create(_backgroundFile)) setContentSize(image->getContentSize());
-  }
+  Sprite* image = loadImage(file, "background");
+  _backgroundFile = image ? file : "";
+  if (image && getContentSize() == Size::ZERO) setContentSize(image->getContentSize());
 }
 
 void CheckBox::loadTextureFrontCross(const std::string& file) {
-  _crossFile = checkedImage(file, getName(), "cross");
+  _crossFile = loadImage(file, "cross") ? file : "";
 }
 
 void CheckBox::releaseUpEvent() {

@@ -1,6 +1,5 @@
 #include "engine/ui/ImageView.h"
 
-#include "engine/base/Log.h"
 #include "engine/ui/UiDescribe.h"
 
 namespace eng {
@@ -30,10 +29,8 @@ bool ImageView::loadTexture(const std::string& file) {
     _file.clear();
     return false;
   }
-  Sprite* image = Sprite::create(file);
+  Sprite* image = loadImage(file, "picture");
   if (!image) {
-    eng::log("ImageView \"%s\": image \"%s\" not found or not decodable; left empty",
-             getName().c_str(), file.c_str());
     _image = nullptr;
     _file.clear();
     return false;

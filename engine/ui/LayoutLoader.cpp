@@ -294,48 +294,45 @@ void LayoutBuild::warn(const char* what) const {
   eng::log("layout \"%s\": node \"%s\": %s", file().c_str(), nodePath().c_str(), what);
 }
 
-bool LayoutBuild::readString(const Value& obj, const char* key, std::string& out) const {
+namespace {
+
+// The member of a key when it is present with the right type; a wrong type is logged.
+template <typename Check>
+const rapidjson::Value* typedMember(const LayoutBuild& b, const rapidjson::Value& obj, const char* key,
+                                    Check check, const char* wanted) {
   auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
-  if (!it->value.IsString()) {
-    warn(std::string("\"") + key + "\" should be a string; ignored");
-    return false;
+  if (it == obj.MemberEnd()) return nullptr;
+  if (!check(it->value)) {
+    b.warn(std::string("\"") + key + "\" should be " + wanted + "; ignored");
+    return nullptr;
   }
-  out.assign(it->value.GetString(), it->value.GetStringLength());
-  return true;
+  return &it->value;
+}
+
+}  // namespace
+
+bool LayoutBuild::readString(const Value& obj, const char* key, std::string& out) const {
+  const Value* v = typedMember(*this, obj, key, [](const Value& x) { return x.IsString(); }, "a string");
+  if (v) out.assign(v->GetString(), v->GetStringLength());
+  return v != nullptr;
 }
 
 bool LayoutBuild::readBool(const Value& obj, const char* key, bool& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
-  if (!it->value.IsBool()) {
-    warn(std::string("\"") + key + "\" should be true or false; ignored");
-    return false;
-  }
-  out = it->value.GetBool();
-  return true;
+  const Value* v = typedMember(*this, obj, key, [](const Value& x) { return x.IsBool(); }, "true or false");
+  if (v) out = v->GetBool();
+  return v != nullptr;
 }
 
 bool LayoutBuild::readInt(const Value& obj, const char* key, int& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
-  if (!it->value.IsInt()) {
-    warn(std::string("\"") + key + "\" should be a whole number; ignored");
-    return false;
-  }
-  out = it->value.GetInt();
-  return true;
+  const Value* v = typedMember(*this, obj, key, [](const Value& x) { return x.IsInt(); }, "a whole number");
+  if (v) out = v->GetInt();
+  return v != nullptr;
 }
 
 bool LayoutBuild::readFloat(const Value& obj, const char* key, float& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
-  if (!it->value.IsNumber()) {
-    warn(std::string("\"") + key + "\" should be a number; ignored");
-    return false;
-  }
-  out = it->value.GetFloat();
-  return true;
+  const Value* v = typedMember(*this, obj, key, [](const Value& x) { return x.IsNumber(); }, "a number");
+  if (v) out = v->GetFloat();
+  return v != nullptr;
 }
 
 namespace {
@@ -433,23 +430,11 @@ bool LayoutBuild::readChoice(const Value& obj, const char* key, const std::vecto
 }
 
 const rapidjson::Value* LayoutBuild::readObject(const Value& obj, const char* key) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return nullptr;
-  if (!it->value.IsObject()) {
-    warn(std::string("\"") + key + "\" should be an object; ignored");
-    return nullptr;
-  }
-  return &it->value;
+  return typedMember(*this, obj, key, [](const Value& x) { return x.IsObject(); }, "an object");
 }
 
 const rapidjson::Value* LayoutBuild::readArray(const Value& obj, const char* key) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return nullptr;
-  if (!it->value.IsArray()) {
-    warn(std::string("\"") + key + "\" should be a list; ignored");
-    return nullptr;
-  }
-  return &it->value;
+  return typedMember(*this, obj, key, [](const Value& x) { return x.IsArray(); }, "a list");
 }
 
 const std::string& NodeData::getFileName() const { return _build->file(); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/UiDescribe.h"
 
@@ -31,13 +30,8 @@ void LoadingBar::setPercent(float percent) {
 
 void LoadingBar::loadTexture(const std::string& file) {
   _file.clear();
-  if (file.empty()) return;
-  Sprite* image = Sprite::create(file);
-  if (!image) {
-    eng::log("LoadingBar \"%s\": image \"%s\" not found or not decodable; left empty",
-             getName().c_str(), file.c_str());
-    return;
-  }
+  Sprite* image = loadImage(file, "bar");
+  if (!image) return;
   _file = file;
   if (getContentSize() == Size::ZERO) setContentSize(image->getContentSize());
 }

@@ -1,6 +1,5 @@
 #include "engine/ui/Panel.h"
 
-#include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/UiDescribe.h"
 
@@ -20,14 +19,7 @@ bool Panel::init() {
 }
 
 void Panel::setBackGroundImage(const std::string& file) {
-  _bgImage.clear();
-  if (file.empty()) return;
-  if (!Sprite::create(file)) {
-    eng::log("Panel \"%s\": background image \"%s\" not found or not decodable; left out",
-             getName().c_str(), file.c_str());
-    return;
-  }
-  _bgImage = file;
+  _bgImage = loadImage(file, "background") ? file : "";
 }
 
 void Panel::forceDoLayout() {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/base/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Sprite.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 
@@ -287,6 +289,16 @@ void Widget::setContentSizeFromContent(const Size& size) {
   _sizingFromContent = true;
   setContentSize(size);
   _sizingFromContent = false;
+}
+
+Sprite* Widget::loadImage(const std::string& file, const char* part) const {
+  if (file.empty()) return nullptr;
+  Sprite* image = Sprite::create(file);
+  if (!image) {
+    eng::log("%s \"%s\": %s image \"%s\" not found or not decodable; left empty",
+             getDescriptionKind().c_str(), getName().c_str(), part, file.c_str());
+  }
+  return image;
 }
 
 Widget* Widget::createCloneInstance() { return Widget::create(); }

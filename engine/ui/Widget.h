@@ -8,6 +8,7 @@
 #include "engine/ui/LayoutComponent.h"
 
 namespace eng {
+class Sprite;
 class Touch;
 class Event;
 class TouchListener;
@@ -150,6 +151,9 @@ class Widget : public Node {
   virtual void adaptContentSize() {}
   // Sets the content size without turning auto-size off.
   void setContentSizeFromContent(const Size& size);
+  // The image of one of this widget's parts ("normal", "background"...); null, logged, when
+  // the file is missing or not decodable (the part is then left empty). "" gives null quietly.
+  Sprite* loadImage(const std::string& file, const char* part) const;
 
  private:
   void copyWidgetProperties(Widget* model);
