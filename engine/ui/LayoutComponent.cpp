@@ -34,20 +34,21 @@ LayoutComponent* LayoutComponent::of(Node* node) {
   return widget ? widget->getLayoutComponent() : nullptr;
 }
 
-void LayoutComponent::ownerPlaced() {
+void LayoutComponent::ownerPlaced(bool moved, bool resized) {
   if (_refreshing) return;
   if (_owner->getParent()) {
-    _pendingAdopt = false;
-    adoptFromOwner();
+    adoptFromOwner(moved, resized);
   } else {
-    _pendingAdopt = true;
+    _pendingPosition = _pendingPosition || moved;
+    _pendingSize = _pendingSize || resized;
   }
 }
 
 void LayoutComponent::adoptPending() {
-  if (_pendingAdopt && _owner->getParent()) {
-    _pendingAdopt = false;
-    adoptFromOwner();
+  if ((_pendingPosition || _pendingSize) && _owner->getParent()) {
+    const bool position = _pendingPosition, size = _pendingSize;
+    _pendingPosition = _pendingSize = false;
+    adoptFromOwner(position, size);
   }
 }
 
@@ -57,11 +58,11 @@ void LayoutComponent::touched() {
   if (_owner->getParent()) {
     adoptPending();
   } else {
-    _pendingAdopt = false;
+    _pendingPosition = _pendingSize = false;
   }
 }
 
-void LayoutComponent::adoptFromOwner() {
+void LayoutComponent::adoptFromOwner(bool position, bool sized) {
   const Size parent = _owner->getParent()->getContentSize();
   const Size size = _owner->getContentSize();
   const Vec2 pos = _owner->getPosition();
@@ -73,12 +74,12 @@ void LayoutComponent::adoptFromOwner() {
   _right = parent.width - _left - w;
   _top = parent.height - _bottom - h;
   if (parent.width > 0) {
-    _percentPosX = pos.x / parent.width;
-    _percentWidth = size.width / parent.width;
+    if (position) _percentPosX = pos.x / parent.width;
+    if (sized) _percentWidth = size.width / parent.width;
   }
   if (parent.height > 0) {
-    _percentPosY = pos.y / parent.height;
-    _percentHeight = size.height / parent.height;
+    if (position) _percentPosY = pos.y / parent.height;
+    if (sized) _percentHeight = size.height / parent.height;
   }
 }
 
@@ -159,7 +160,8 @@ void LayoutComponent::refreshLayout() {
 
 void LayoutComponent::copySettingsFrom(const LayoutComponent& o) {
   _active = o._active;
-  _pendingAdopt = o._pendingAdopt;
+  _pendingPosition = o._pendingPosition;
+  _pendingSize = o._pendingSize;
   _hEdge = o._hEdge;
   _vEdge = o._vEdge;
   _left = o._left;

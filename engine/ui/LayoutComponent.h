@@ -67,9 +67,12 @@ class LayoutComponent {
   // Applies the settings against the owner's parent (no parent: nothing).
   void refreshLayout();
 
-  // Code placed the owner: margins and percents follow its geometry. Without a parent the
-  // values are taken when the component is next used with one.
-  void ownerPlaced();
+  // Code moved or resized the owner: the margins follow its geometry, and the percent
+  // position (moved) or the percent size (resized). Without a parent the values are taken
+  // when the component is next used with one.
+  void ownerMoved() { ownerPlaced(true, false); }
+  void ownerResized() { ownerPlaced(false, true); }
+  void ownerPlaced() { ownerPlaced(true, true); }
 
   // Copies every setting (not the owner) from another component.
   void copySettingsFrom(const LayoutComponent& other);
@@ -78,13 +81,15 @@ class LayoutComponent {
   std::string describe() const;
 
  private:
+  void ownerPlaced(bool moved, bool resized);
   void adoptPending();
-  void adoptFromOwner();
+  void adoptFromOwner(bool position, bool size);
   void touched();
 
   Widget* _owner;  // the widget holding this component by value
   bool _active = true;
-  bool _pendingAdopt = false;  // placed by code while it had no parent
+  bool _pendingPosition = false;  // moved by code while it had no parent
+  bool _pendingSize = false;      // resized by code while it had no parent
   bool _refreshing = false;    // the component itself is moving the owner
   HorizontalEdge _hEdge = HorizontalEdge::NONE;
   VerticalEdge _vEdge = VerticalEdge::NONE;

@@ -276,13 +276,13 @@ void Widget::setAutoSize(bool autoSize) {
 
 void Widget::setPosition(const Vec2& position) {
   Node::setPosition(position);
-  if (_layout) _layout->ownerPlaced();
+  if (_layout) _layout->ownerMoved();
 }
 
 void Widget::setContentSize(const Size& size) {
   if (!_sizingFromContent) _autoSize = false;
   Node::setContentSize(size);
-  if (_layout) _layout->ownerPlaced();
+  if (_layout) _layout->ownerResized();
 }
 
 void Widget::setContentSizeFromContent(const Size& size) {

@@ -129,6 +129,16 @@ TEST_F(UiTest, PlacementBeforeAddChildIsAdoptedAgainstTheNewParent) {
   EXPECT_FLOAT_EQ(0.25f, c->getPositionPercentX());
   EXPECT_FLOAT_EQ(200, c->getRightMargin());
   EXPECT_FLOAT_EQ(100, c->getTopMargin());
+
+  // Moving a widget keeps a percent size set before it had a parent (its size is not yet
+  // that percent of anything); the first pass then applies it.
+  Widget* filler = Widget::create();
+  filler->setSizePercent(Vec2(1.0f, 0.5f));
+  filler->setPosition(Vec2(10, 10));
+  parent->addChild(filler);
+  eng::ui::doLayout(parent);
+  EXPECT_EQ(Size(400, 100), filler->getContentSize());
+  EXPECT_EQ(Vec2(10, 10), filler->getPosition());
 }
 
 TEST_F(UiTest, LayoutPassRunsTopDownThroughTheSubtree) {
