@@ -1,6 +1,7 @@
 #include "app/GameApplication.h"
 
 #include "app/AppGlobal.h"
+#include "app/AppRulesSettings.h"
 #include "app/CustomEventName.h"
 #include "app/GameConstants.h"
 #include "app/GeneralFunction.h"
@@ -41,11 +42,11 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (engine->getView() == nullptr) engine->setView(eng::View::create(kViewName));
   engine->setDisplayStats(false);
   engine->setFrameInterval(kFrameInterval);
-  GeneralFunction::sharedGeneralFunction();
 
   // The global state loads (and on the first run writes) every stored value; the metrics come
   // before the first screen, which is scaled with them.
   AppGlobal::getInstance()->calculateScreen();
+  RulesSettings::setInstance(AppRulesSettings::getInstance());
   engine->runWithScene(MainMenu::createScene());
 
   engine->getScheduler()->schedule([](float) { AppGlobal::connectToServer(); }, this,

@@ -9,6 +9,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
 #include "online/BaseGameServer.h"
+#include "rules/RulesSettings.h"
 #include "screens/LevelUpLayer.h"
 #include "screens/MainMenu.h"
 #include "table/GamePlayScene.h"
@@ -73,6 +74,20 @@ TEST_F(GameApplicationTest, LaunchBringsUpTheGlobalStateAndRunsTheMainMenu) {
                                                     app.get()));
   host.step();
   EXPECT_NE(AppGlobal::getMainMenuScene(), nullptr);
+}
+
+TEST_F(GameApplicationTest, TheRulesReadThePlayersCurrentSettings) {
+  launch();
+  global()->setDifficulty(2);
+  global()->setHardShufflingAmount(9);
+  global()->setMeldsMode(1);
+  global()->setSortByMode(1);
+  const RulesSettings* settings = RulesSettings::getInstance();
+  EXPECT_EQ(settings->getDifficulty(), 2);
+  EXPECT_EQ(settings->getHardShufflingAmount(), 9);
+  EXPECT_EQ(settings->getMeldsMode(), 1);
+  EXPECT_EQ(settings->getSortByMode(), 1);
+  RulesSettings::setInstance(nullptr);
 }
 
 TEST_F(GameApplicationTest, AnExistingViewIsKept) {
