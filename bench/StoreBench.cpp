@@ -48,52 +48,53 @@ class BenchStore {
   std::string _dir;
 };
 
-void BM_SetIntThenFlush(benchmark::State& state) {
+// One write of the game's kinds: a coin count, a statistics record.
+using Writer = void (*)(eng::KeyValueStore& store, int step);
+
+void writeInt(eng::KeyValueStore& store, int step) {
+  store.setInt("UserCoins", step);
+}
+
+void writeData(eng::KeyValueStore& store, int step) {
+  std::string blob(kStatisticsBlobBytes, static_cast<char>(step));
+  store.setData("level1Stats", eng::Bytes(blob.data(), blob.size()));
+}
+
+void BM_SetThenFlush(benchmark::State& state, Writer write) {
   BenchStore bench;
-  int value = 0;
+  int step = 0;
   for (auto _ : state) {
-    bench.store->setInt("UserCoins", ++value);
+    write(*bench.store, ++step);
     bench.store->flush();
   }
 }
-BENCHMARK(BM_SetIntThenFlush)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SetThenFlush, Int, &writeInt)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_SetThenFlush, Data, &writeData)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_SetDataThenFlush(benchmark::State& state) {
+// One typed read of an entry of the filled store, named by its key prefix.
+using Reader = void (*)(eng::KeyValueStore& store, const std::string& key);
+
+void readInt(eng::KeyValueStore& store, const std::string& key) {
+  benchmark::DoNotOptimize(store.getInt(key));
+}
+
+void readString(eng::KeyValueStore& store, const std::string& key) {
+  benchmark::DoNotOptimize(store.getString(key));
+}
+
+void readData(eng::KeyValueStore& store, const std::string& key) {
+  benchmark::DoNotOptimize(store.getData(key));
+}
+
+void BM_Get(benchmark::State& state, const char* keyPrefix, Reader read) {
   BenchStore bench;
-  std::string blob(kStatisticsBlobBytes, '\x02');
+  const std::string key = keyPrefix + std::to_string(kTypicalEntries / 2);
   for (auto _ : state) {
-    blob[0] = static_cast<char>(blob[0] + 1);
-    bench.store->setData("level1Stats", eng::Bytes(blob.data(), blob.size()));
-    bench.store->flush();
+    read(*bench.store, key);
   }
 }
-BENCHMARK(BM_SetDataThenFlush)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_GetInt(benchmark::State& state) {
-  BenchStore bench;
-  const std::string key = "int" + std::to_string(kTypicalEntries / 2);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bench.store->getInt(key));
-  }
-}
-BENCHMARK(BM_GetInt)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_GetString(benchmark::State& state) {
-  BenchStore bench;
-  const std::string key = "text" + std::to_string(kTypicalEntries / 2);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bench.store->getString(key));
-  }
-}
-BENCHMARK(BM_GetString)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_GetData(benchmark::State& state) {
-  BenchStore bench;
-  const std::string key = "data" + std::to_string(kTypicalEntries / 2);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bench.store->getData(key));
-  }
-}
-BENCHMARK(BM_GetData)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Get, Int, "int", &readInt)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Get, String, "text", &readString)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Get, Data, "data", &readData)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
