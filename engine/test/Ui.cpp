@@ -208,7 +208,14 @@ std::string Ui::text(const std::string& path) const {
   Node* node = find(path);
   if (auto* t = dynamic_cast<ui::Text*>(node)) return t->getString();
   if (auto* f = dynamic_cast<ui::TextField*>(node)) return f->getString();
-  if (auto* b = dynamic_cast<ui::Button*>(node)) return b->getTitleText();
+  if (auto* b = dynamic_cast<ui::Button*>(node)) {
+    if (!b->getTitleText().empty()) return b->getTitleText();
+    // Buttons often carry their caption as a child text.
+    for (Node* child : b->getChildren()) {
+      if (auto* caption = dynamic_cast<ui::Text*>(child)) return caption->getString();
+    }
+    return "";
+  }
   if (auto* l = dynamic_cast<Label*>(node)) return l->getString();
   return "";
 }

@@ -45,7 +45,8 @@ class Ui {
 
   // Found, and it and every ancestor visible.
   bool isVisible(const std::string& path) const;
-  // The text of a Text, TextField or Label, the title of a Button; "" when missing.
+  // The text of a Text, TextField or Label; of a Button its title, else its first child
+  // text (its caption); "" when missing.
   std::string text(const std::string& path) const;
   // The world rectangle of the node's (0, 0, content size); zero when missing.
   Rect worldRect(const std::string& path) const;

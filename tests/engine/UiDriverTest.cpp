@@ -74,6 +74,11 @@ TEST_F(UiTest, ReadsTextsVisibilityAndTypesIntoFields) {
 
   EXPECT_EQ("Level 3", ui.text("PanelMain.TextLevel"));
   EXPECT_EQ("Yes", ui.text("btnYes"));
+  Button* no = add<Button>(panel, "btnNo", Vec2(0, 0), Size(10, 10));
+  auto* caption = eng::ui::Text::create("Later", "", 20);
+  caption->setName("Text");
+  no->addChild(caption);
+  EXPECT_EQ("Later", ui.text("btnNo"));
   EXPECT_EQ("", ui.text("NoSuchNode"));
   EXPECT_TRUE(ui.isVisible("TextLevel"));
   panel->setVisible(false);
