@@ -15,6 +15,9 @@ T* wrap(IntervalAction* action) {
   return createWith<T>(&ActionEase::initWithAction, action);
 }
 
+// t^rate that keeps working for eased times outside 0..1 (an outer ease may overshoot).
+float signedPow(float t, float rate) { return std::copysign(std::pow(std::fabs(t), rate), t); }
+
 }  // namespace
 
 bool ActionEase::initWithAction(IntervalAction* action) {
@@ -47,7 +50,7 @@ EaseIn* EaseIn::create(IntervalAction* action, float rate) {
   if (ease) ease->_rate = rate;
   return ease;
 }
-float EaseIn::ease(float t) const { return std::pow(t, _rate); }
+float EaseIn::ease(float t) const { return signedPow(t, _rate); }
 EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
 ActionEase* EaseIn::reverse() const {
   IntervalAction* r = _inner->reverse();
@@ -59,7 +62,7 @@ EaseOut* EaseOut::create(IntervalAction* action, float rate) {
   if (ease) ease->_rate = rate;
   return ease;
 }
-float EaseOut::ease(float t) const { return std::pow(t, 1.0f / _rate); }
+float EaseOut::ease(float t) const { return signedPow(t, 1.0f / _rate); }
 EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
 ActionEase* EaseOut::reverse() const {
   IntervalAction* r = _inner->reverse();
@@ -73,8 +76,8 @@ EaseInOut* EaseInOut::create(IntervalAction* action, float rate) {
 }
 float EaseInOut::ease(float t) const {
   t *= 2.0f;
-  if (t < 1.0f) return 0.5f * std::pow(t, _rate);
-  return 1.0f - 0.5f * std::pow(2.0f - t, _rate);
+  if (t < 1.0f) return 0.5f * signedPow(t, _rate);
+  return 1.0f - 0.5f * signedPow(2.0f - t, _rate);
 }
 EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
 EaseInOut* EaseInOut::reverse() const {

@@ -426,7 +426,11 @@ void Sequence::startWithTarget(Node* target) {
 
 void Sequence::update(float t) {
   Ptr<Sequence> self(this);  // a member may end the whole sequence
-  double now = t >= 1.0f ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
+  // t is exactly 1 at the end; an ease may overshoot past 1 before that, which the member that
+  // ends the sequence plays out.
+  bool atEnd = t == 1.0f;
+  bool overshoot = t > 1.0f;
+  double now = atEnd ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
   while (_running && _current < _actions.size()) {
     FiniteTimeAction* action = _actions[_current];
     double start = _current == 0 ? 0.0 : _ends[_current - 1];
@@ -436,7 +440,12 @@ void Sequence::update(float t) {
       action->startWithTarget(_target);
       if (!_running) return;
     }
-    if (t >= 1.0f || now >= end) {
+    if (overshoot && end >= _ends.back()) {
+      // The member that ends the sequence (instants after it wait for the real end).
+      if (end > start) action->update(static_cast<float>((now - start) / (end - start)));
+      return;
+    }
+    if (atEnd || now >= end) {
       action->update(1.0f);
       if (!_running) return;
       action->stop();
@@ -506,12 +515,17 @@ void Spawn::startWithTarget(Node* target) {
 
 void Spawn::update(float t) {
   Ptr<Spawn> self(this);
-  double now = t >= 1.0f ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
+  // As in Sequence: exactly 1 is the end; an eased overshoot past 1 is played out.
+  bool atEnd = t == 1.0f;
+  bool overshoot = t > 1.0f;
+  double now = atEnd ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
   for (size_t i = 0; i < _actions.size() && _running; ++i) {
     if (_finished[i]) continue;
     FiniteTimeAction* action = _actions[i];
     double length = action->getDuration();
-    if (t >= 1.0f || now >= length) {
+    if (overshoot && length > 0.0) {
+      action->update(static_cast<float>(now / length));
+    } else if (atEnd || now >= length) {
       _finished[i] = true;
       action->update(1.0f);
       if (!_running) return;
@@ -573,6 +587,7 @@ void Repeat::startWithTarget(Node* target) {
 
 void Repeat::update(float t) {
   Ptr<Repeat> self(this);
+  if (t > 1.0f) t = std::nextafter(1.0f, 0.0f);  // an eased overshoot: hold before the end
   double length = _inner->getDuration();
   double now = t >= 1.0f ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
   while (_running && _completed < _times) {

@@ -186,6 +186,25 @@ TEST_F(ActionTest, EaseWrapsASequenceAndItsCallbacksStillRunOnce) {
   EXPECT_EQ(order, (std::vector<std::string>{"middle"}));
 }
 
+TEST_F(ActionTest, OvershootingEaseOfASequencePlaysTheOvershootAndCallsBackOnlyAtTheEnd) {
+  Node* n = addNode();
+  Ptr<CallbackAction> done(CallbackAction::create([] {}));
+  n->runAction(EaseBackOut::create(
+      Sequence::create(MoveBy::create(1.0f, Vec2(100, 0)), done.get(), nullptr)));
+  Node* spawned = addNode();
+  spawned->runAction(EaseBackInOut::create(
+      Spawn::create(MoveBy::create(1.0f, Vec2(100, 0)), FadeTo::create(0.5f, 0), nullptr)));
+  host.step();
+  host.runFor(0.7);
+  EXPECT_GT(n->getPositionX(), 100.0f);
+  EXPECT_EQ(done->executions(), 0) << "still moving";
+  host.runFor(0.3);
+  EXPECT_EQ(n->getPositionX(), 100.0f);
+  EXPECT_EQ(done->executions(), 1);
+  EXPECT_EQ(spawned->getPositionX(), 100.0f);
+  EXPECT_EQ(spawned->getOpacity(), 0);
+}
+
 TEST_F(ActionTest, RemoveSelfEndsItsOwnSequence) {
   Node* n = addNode();
   n->runAction(Sequence::create(mark("before"), RemoveSelf::create(), mark("after"), nullptr));
