@@ -79,6 +79,9 @@ std::string rectText(const Rect& r) {
 void dumpInto(const Node* node, int depth, std::string& out) {
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += dumpLine(node);
+  // Screens are subclasses of engine kinds: name the class too.
+  const std::string kind = Ui::kindOf(node);
+  if (kind != node->getDescriptionKind()) out += " class=" + kind;
   out += " world=" + rectText(Ui::worldRect(node));
   out += '\n';
   for (const Node* child : node->getChildren()) dumpInto(child, depth + 1, out);

@@ -98,6 +98,8 @@ TEST_F(LayoutLoaderTest, SampleRoundTripsNamesKindsAndGeometry) {
   ASSERT_NE(nullptr, root) << eng::test::Ui::dump(scene);
   EXPECT_EQ("SampleScreen", root->getName());
   EXPECT_EQ(Size(640, 1136), root->getContentSize());
+  EXPECT_NE(std::string::npos, ui.dump().find("Layer \"SampleScreen\"")) << ui.dump();
+  EXPECT_NE(std::string::npos, ui.dump().find("class=SampleScreen")) << ui.dump();
 
   struct Expect {
     const char* path;
