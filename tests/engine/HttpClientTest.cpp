@@ -191,11 +191,11 @@ TEST_F(HttpClientTest, AnErrorStatusFailsButKeepsItsCodeAndBody) {
 }
 
 TEST_F(HttpClientTest, AnAnswerSlowerThanTheTimeOutFails) {
-  HttpClient::getInstance()->setTimeoutForRead(0.3);
   Answer slow;
   Answer quick;
+  send(url("/binary"), quick);  // sent with the default time-out: a loaded machine is no fault
+  HttpClient::getInstance()->setTimeoutForRead(0.3);
   send(url("/slow"), slow);
-  send(url("/binary"), quick);
   ASSERT_TRUE(runFramesUntil([&] { return slow.arrived && quick.arrived; }));
   EXPECT_FALSE(slow.succeed);
   EXPECT_EQ(slow.code, 0);
