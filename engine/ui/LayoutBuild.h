@@ -28,6 +28,9 @@ struct LayoutBuild {
 
   // The node of an entry, its subtree and children included; null when the build must fail.
   Node* buildNode(const Value& entry, Node* parent);
+  // A custom class's node made by its reader (which applies the properties); null, logged.
+  Node* buildByReader(NodeReader* reader, const std::string& className, const std::string& name,
+                      const Value& entry);
   // The root of a nested layout file; null when it cannot be built.
   Node* buildNestedFile(const std::string& file);
   void applyProperties(Node* node, const Value& entry);

@@ -225,22 +225,25 @@ Node* LayoutBuild::buildNode(const Value& entry, Node* parent) {
       warn("nested layout \"" + nested + "\" could not be built");
     }
   } else if (!custom.empty()) {
-    const std::string readerName = custom + "Reader";
-    NodeReader* reader = loader->findReader(readerName);
+    NodeReader* reader = loader->findReader(custom + "Reader");
     if (!reader) {
-      warn("custom class \"" + custom + "\" has no registered reader \"" + readerName + "\"");
+      warn("custom class \"" + custom + "\" has no registered reader \"" + custom + "Reader\"");
     } else {
-      node = reader->createNodeWithData(dataFor(entry, custom, name));
-      if (!node) warn("reader \"" + readerName + "\" built no node");
+      node = buildByReader(reader, custom, name, entry);
     }
+  } else if (Node* made = createKind(kind, entry)) {
+    node = made;
+    applyProperties(node, entry);
+  } else if (NodeReader* reader = loader->findReader(kind + "Reader")) {
+    // A custom class named in "class" with its reader registered.
+    node = buildByReader(reader, kind, name, entry);
   } else {
-    node = createKind(kind, entry);
-    if (!node) {
-      warn("unknown class \"" + kind + "\"; a plain Node is built in its place");
-      node = Node::create();
-      node->setCascadeOpacityEnabled(true);
-      node->setCascadeColorEnabled(true);
-    }
+    std::string base;
+    readString(entry, "base", base);
+    node = base.empty() ? nullptr : createKind(base, entry);
+    warn("unknown class \"" + kind + "\"; a plain " + (node ? base : std::string("Node")) +
+         " is built in its place");
+    if (!node) node = createKind("Node", entry);
     applyProperties(node, entry);
   }
   if (!node) {
@@ -277,6 +280,13 @@ Node* LayoutBuild::buildNode(const Value& entry, Node* parent) {
   if (provider) providers.pop_back();
   names.pop_back();
   return ok ? node : nullptr;
+}
+
+Node* LayoutBuild::buildByReader(NodeReader* reader, const std::string& className,
+                                const std::string& name, const Value& entry) {
+  Node* node = reader->createNodeWithData(dataFor(entry, className, name));
+  if (!node) warn("reader \"" + className + "Reader\" built no node");
+  return node;
 }
 
 // ---- reading ---------------------------------------------------------------------------------

@@ -110,7 +110,7 @@ TEST_F(LayoutLoaderTest, SampleRoundTripsNamesKindsAndGeometry) {
       {"ImageFlare", "ImageView"},     {"ListViewMenu", "ListView"},
       {"ListViewMenu.Card", "Panel"},  {"Seat", "SampleSeat"},
       {"Seat.TextName", "Text"},       {"Seat.btnInfo", "Button"},
-      {"Decor", "Sprite"},
+      {"Decor", "Sprite"},             {"SeatByClass", "SampleSeat"},
   };
   for (const Expect& e : kinds) {
     Node* n = eng::ui::findChildByPath(root, e.path);
@@ -262,7 +262,11 @@ TEST_F(LayoutLoaderTest, BadEntriesAreLoggedAndSkippedWhileTheRestBuilds) {
   ASSERT_NE(nullptr, mystery);
   EXPECT_EQ("Node", eng::test::Ui::kindOf(mystery));
   EXPECT_EQ(Vec2(5, 6), mystery->getPosition());
-  EXPECT_TRUE(log.contains("unknown class \"Gadget\""));
+  EXPECT_TRUE(log.contains("unknown class \"Gadget\"; a plain Node"));
+  auto* fallback = root->getChildByName<eng::ui::Panel*>("PanelFallback");
+  ASSERT_NE(nullptr, fallback);
+  EXPECT_TRUE(fallback->isClippingEnabled());
+  EXPECT_TRUE(log.contains("unknown class \"Gizmo\"; a plain Panel"));
 
   auto* odd = root->getChildByName<eng::ui::Button*>("btnOdd");
   ASSERT_NE(nullptr, odd);
@@ -278,7 +282,7 @@ TEST_F(LayoutLoaderTest, BadEntriesAreLoggedAndSkippedWhileTheRestBuilds) {
   EXPECT_EQ(Size(30, 40), image->getContentSize());
   EXPECT_TRUE(log.contains("UI/no/such/picture.png"));
   EXPECT_TRUE(log.contains("not an object"));  // the stray 42
-  EXPECT_EQ(3u, root->getChildrenCount());
+  EXPECT_EQ(4u, root->getChildrenCount());
 
   eng::ui::Timeline* timeline = LayoutLoader::getInstance()->createTimeline("Lenient.csb");
   ASSERT_NE(nullptr, timeline);
