@@ -52,6 +52,18 @@ const std::unordered_map<std::string, std::function<Node*()>>& kinds() {
 }
 
 const std::vector<const char*> kHAlign = {"left", "center", "right"};
+
+// A font size from the entry: present, a number and above 0.
+bool readFontSize(LayoutBuild& b, const Value& e, const char* key, float& out) {
+  float size = 0;
+  if (!b.readFloat(e, key, size)) return false;
+  if (size <= 0) {
+    b.warn(std::string("\"") + key + "\" must be above 0; ignored");
+    return false;
+  }
+  out = size;
+  return true;
+}
 const std::vector<const char*> kVAlign = {"top", "center", "bottom"};
 
 void applyNode(LayoutBuild& b, Node* node, const Value& e) {
@@ -100,7 +112,7 @@ void applyText(LayoutBuild& b, Text* text, const Value& e) {
   std::string s;
   if (b.readString(e, "font", s)) text->setFontName(s);
   float f = 0;
-  if (b.readFloat(e, "fontSize", f)) text->setFontSize(f);
+  if (readFontSize(b, e, "fontSize", f)) text->setFontSize(f);
   if (b.readFloat(e, "lineSpacing", f)) text->setLineSpacing(f);
   if (b.readString(e, "text", s)) text->setString(s);
   Color4B c;
@@ -136,7 +148,7 @@ void applyTextField(LayoutBuild& b, TextField* field, const Value& e) {
   std::string s;
   if (b.readString(e, "font", s)) field->setFontName(s);
   float f = 0;
-  if (b.readFloat(e, "fontSize", f)) field->setFontSize(f);
+  if (readFontSize(b, e, "fontSize", f)) field->setFontSize(f);
   if (b.readString(e, "placeholder", s)) field->setPlaceHolder(s);
   Color4B c;
   if (b.readColor4(e, "textColor", c)) field->setTextColor(c);
@@ -154,7 +166,7 @@ void applyButton(LayoutBuild& b, Button* button, const Value& e) {
   if (b.readString(e, "disabled", s)) button->loadTextureDisabled(s);
   if (b.readString(e, "title", s)) button->setTitleText(s);
   float f = 0;
-  if (b.readFloat(e, "titleFontSize", f)) button->setTitleFontSize(f);
+  if (readFontSize(b, e, "titleFontSize", f)) button->setTitleFontSize(f);
   Color3B c;
   if (b.readColor3(e, "titleColor", c)) button->setTitleColor(c);
 }

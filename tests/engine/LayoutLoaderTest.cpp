@@ -282,7 +282,11 @@ TEST_F(LayoutLoaderTest, BadEntriesAreLoggedAndSkippedWhileTheRestBuilds) {
   EXPECT_EQ(Size(30, 40), image->getContentSize());
   EXPECT_TRUE(log.contains("UI/no/such/picture.png"));
   EXPECT_TRUE(log.contains("not an object"));  // the stray 42
-  EXPECT_EQ(4u, root->getChildrenCount());
+  auto* tiny = root->getChildByName<eng::ui::Text*>("TextTiny");
+  ASSERT_NE(nullptr, tiny);
+  EXPECT_EQ(Size(30, 20), tiny->getContentSize());  // the default size 20 kept
+  EXPECT_TRUE(log.contains("\"fontSize\" must be above 0"));
+  EXPECT_EQ(5u, root->getChildrenCount());
 
   eng::ui::Timeline* timeline = LayoutLoader::getInstance()->createTimeline("Lenient.csb");
   ASSERT_NE(nullptr, timeline);
