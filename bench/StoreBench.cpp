@@ -2,15 +2,13 @@
 // at once, and settings screens read typed values every time they draw.
 // Goals: a setter followed by a flush, median under 1 ms; a typed read, median under 5 µs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "engine/base/Bytes.h"
 #include "engine/base/KeyValueStore.h"
+#include "tests/engine/FileTestTempDir.h"
 
 namespace {
 
@@ -19,14 +17,8 @@ constexpr int kTypicalEntries = 200;
 constexpr size_t kStatisticsBlobBytes = 8 * 4 * 4;
 
 // A store in a fresh temporary folder, filled like a player's, removed afterwards.
-class BenchStore {
- public:
+struct BenchStore {
   BenchStore() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gr-bench-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) {
-      _dir = made;
-    }
-    store = eng::KeyValueStore::open(_dir + "/store.sqlite");
     std::string blob(kStatisticsBlobBytes, '\x01');
     for (int i = 0; i < kTypicalEntries; ++i) {
       std::string n = std::to_string(i);
@@ -36,16 +28,9 @@ class BenchStore {
     }
     store->flush();
   }
-  ~BenchStore() {
-    store.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(_dir, ec);
-  }
 
-  std::unique_ptr<eng::KeyValueStore> store;
-
- private:
-  std::string _dir;
+  FileTestTempDir dir;  // first: made before the store and removed after it
+  std::unique_ptr<eng::KeyValueStore> store = eng::KeyValueStore::open(dir.file("store.sqlite"));
 };
 
 // One write of the game's kinds: a coin count, a statistics record.

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Clock.h"
-#include "engine/base/MainThreadQueue.h"
+#include "engine/test/Host.h"
 #include "facebook/Plugin.h"
 #include "tests/engine/FileTestTempDir.h"
 
@@ -36,31 +35,22 @@ class RecordingListener : public fb::Listener {
 class FacebookPluginTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Clock::reset();
-    eng::Clock::setVirtual(true);
-    eng::MainThreadQueue::clear();
     plugin()->reset();
     plugin()->init();
     plugin()->setListener(&listener);
   }
-  void TearDown() override {
-    plugin()->reset();
-    eng::MainThreadQueue::clear();
-    eng::Clock::reset();
-  }
+  void TearDown() override { plugin()->reset(); }
   static Plugin* plugin() { return Plugin::getInstance(); }
 
-  // One frame as the engine runs it: the clock moves, then the queue drains.
-  void frame(double dt = 0.0) {
-    eng::Clock::advance(dt);
-    eng::MainThreadQueue::drain();
-  }
+  // One frame of the engine's loop on the virtual clock.
+  void frame(double dt = 0.0) { host.step(dt); }
   void configure(const std::function<void(FakeConfig&)>& edit) {
     FakeConfig config;
     edit(config);
     plugin()->setFakeConfig(config);
   }
 
+  eng::test::Host host;
   RecordingListener listener;
 };
 

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Clock.h"
-#include "engine/base/MainThreadQueue.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpFake.h"
+#include "engine/test/Host.h"
 #include "engine/test/LogCapture.h"
 
 namespace {
@@ -26,17 +25,10 @@ struct Answer {
 class HttpFakeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Clock::reset();
-    eng::Clock::setVirtual(true);
-    eng::MainThreadQueue::clear();
     HttpClient::destroyInstance();
     fake = HttpClient::getInstance()->useFake();
   }
-  void TearDown() override {
-    HttpClient::destroyInstance();
-    eng::MainThreadQueue::clear();
-    eng::Clock::reset();
-  }
+  void TearDown() override { HttpClient::destroyInstance(); }
 
   void send(const std::string& url, Answer& answer, const std::string& tag = "t") {
     eng::Ptr<HttpRequest> request(new HttpRequest());
@@ -53,12 +45,10 @@ class HttpFakeTest : public ::testing::Test {
     HttpClient::getInstance()->send(request);
   }
 
-  // One frame of the loop as the engine runs it: the clock moves, then the queue drains.
-  void frame(double dt) {
-    eng::Clock::advance(dt);
-    eng::MainThreadQueue::drain();
-  }
+  // One frame of the engine's loop on the virtual clock.
+  void frame(double dt) { host.step(dt); }
 
+  eng::test::Host host;
   eng::HttpFake* fake = nullptr;
   eng::test::LogCapture logs;
 };
