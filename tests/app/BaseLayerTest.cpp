@@ -9,6 +9,7 @@
 #include "app/CustomEventName.h"
 #include "engine/core/Actions.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LayoutComponent.h"
@@ -129,6 +130,22 @@ TEST_F(BaseLayerTest, LayoutCallbacksReachTheHandlersOrTheMapOrNothing) {
   ASSERT_TRUE(ui.tap("TextInfo")) << ui.lastError();
   EXPECT_EQ(screen->log, (std::vector<std::string>{"click:btnPlay", "close:btnClose",
                                                    "touch:btnDrag", "click:TextInfo"}));
+}
+
+TEST_F(BaseLayerTest, ButtonsClickWithSoundTextsSilently) {
+  RoutingScreen* screen = openRoutingScreen();
+  ASSERT_NE(screen, nullptr);
+  eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+  audio->reset();
+  global()->setSoundOn(true);
+  ASSERT_TRUE(ui.tap("btnPlay")) << ui.lastError();
+  ASSERT_TRUE(ui.tap("TextInfo")) << ui.lastError();
+  EXPECT_EQ(audio->getPlayedEffects(), std::vector<std::string>{"res/Sounds/buttonClick.wav"});
+  global()->setSoundOn(false);
+  ASSERT_TRUE(ui.tap("btnPlay")) << ui.lastError();
+  EXPECT_EQ(audio->getPlayedEffects().size(), 1u);
+  screen->onClick(nullptr);
+  EXPECT_EQ(screen->log.back(), "click:?");
 }
 
 TEST_F(BaseLayerTest, TheTopmostScreenSwallowsTouchesItsWidgetsDoNotTake) {
