@@ -12,7 +12,11 @@
 #include "engine/base/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/View.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/TextureCache.h"
+#include "facebook/Plugin.h"
 
 namespace eng {
 namespace test {
@@ -29,6 +33,7 @@ Host::~Host() {
   MainThreadQueue::clear();
   KeyValueStore::closeInstance();
   TextureCache::getInstance()->removeAllTextures();
+  resetStandIns();
   FileUtils::getInstance()->reset();
   removeWritableFolder();
   Clock::setVirtual(false);
@@ -42,6 +47,7 @@ void Host::reset() {
   Random::reset();
   KeyValueStore::closeInstance();
   TextureCache::getInstance()->removeAllTextures();
+  resetStandIns();
 
   FileUtils* files = FileUtils::getInstance();
   files->reset();
@@ -56,6 +62,13 @@ void Host::reset() {
   Engine::getInstance()->setView(View::create("test"));
   _elapsed = 0.0;
   _frames = 0;
+}
+
+void Host::resetStandIns() {
+  HttpClient::destroyInstance();
+  AudioEngine::getInstance()->reset();
+  jni::resetRecording();
+  fb::Plugin::getInstance()->reset();
 }
 
 void Host::makeWritableFolder() {
