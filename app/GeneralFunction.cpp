@@ -218,7 +218,8 @@ void GeneralFunction::orientationDidChange(const std::string& orientation) {
 
 void GeneralFunction::setFireBaseRemoteConfig(const std::string& json) {
   rapidjson::Document document;
-  document.Parse(json.c_str(), json.size());
+  // Iterative parsing: a deeply nested text cannot exhaust the stack.
+  document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
   if (document.HasParseError() || !document.IsObject()) {
     eng::log("KorvaneLog: remote configuration is not a JSON object (%zu bytes); ignored",
              json.size());

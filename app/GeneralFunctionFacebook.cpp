@@ -57,7 +57,7 @@ GeneralFunction::~GeneralFunction() {
   }
   eng::Engine::getInstance()->getScheduler()->unscheduleAllForTarget(this);
   if (facebookListener) {
-    plugin()->setListener(nullptr);
+    if (plugin()->getListener() == facebookListener) plugin()->setListener(nullptr);
     delete facebookListener;
   }
 }

@@ -221,7 +221,10 @@ TEST_F(GeneralFunctionTest, RemoteConfigurationTakesOnlyGoodValues) {
       {"", 2, 1000, 300, true},
   };
   eng::test::LogCapture log;
-  for (const Case& c : cases) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({deep.c_str(), 2, 1000, 300, true});
+  for (const Case& c : all) {
     GeneralFunction::destroyInstance();
     GeneralFunction* fresh = GeneralFunction::sharedGeneralFunction();
     fresh->setFireBaseRemoteConfig(c.json);
