@@ -6,81 +6,6 @@
 #include "engine/base/Log.h"
 
 namespace eng {
-namespace {
-
-// Length in bytes of the UTF-8 sequence that starts with this byte (1 for stray bytes).
-size_t sequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  if ((lead >> 3) == 0x1E) return 4;
-  return 1;
-}
-
-float advanceOf(const std::string& text, float fontSize) {
-  return static_cast<float>(TextLayout::codePoints(text)) * fontSize * 0.5f;
-}
-
-// Greedy wrap of one paragraph (no "\n") at spaces within maxWidth.
-void wrapParagraph(const std::string& paragraph, float fontSize, float maxWidth,
-                   std::vector<std::string>& out) {
-  if (maxWidth <= 0.0f || advanceOf(paragraph, fontSize) <= maxWidth) {
-    out.push_back(paragraph);
-    return;
-  }
-  std::string line;
-  size_t start = 0;
-  while (start <= paragraph.size()) {
-    size_t space = paragraph.find(' ', start);
-    std::string word = paragraph.substr(start, space == std::string::npos ? std::string::npos
-                                                                          : space - start);
-    std::string candidate = line.empty() ? word : line + " " + word;
-    if (!line.empty() && advanceOf(candidate, fontSize) > maxWidth) {
-      out.push_back(line);
-      line = word;
-    } else {
-      line = candidate;
-    }
-    if (space == std::string::npos) break;
-    start = space + 1;
-  }
-  out.push_back(line);
-}
-
-}  // namespace
-
-size_t TextLayout::codePoints(const std::string& text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size();) {
-    size_t len = sequenceLength(static_cast<unsigned char>(text[i]));
-    i += std::min(len, text.size() - i);
-    ++count;
-  }
-  return count;
-}
-
-TextLayout TextLayout::measure(const std::string& text, float fontSize, float lineSpacing,
-                               float maxWidth) {
-  TextLayout layout;
-  if (text.empty()) {
-    return layout;
-  }
-  size_t start = 0;
-  while (true) {
-    size_t nl = text.find('\n', start);
-    wrapParagraph(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
-                  fontSize, maxWidth, layout.lines);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  float widest = 0.0f;
-  for (const std::string& line : layout.lines) {
-    widest = std::max(widest, advanceOf(line, fontSize));
-  }
-  float lineHeight = fontSize + lineSpacing;
-  layout.size = Size(widest, std::max(0.0f, lineHeight * static_cast<float>(layout.lines.size())));
-  return layout;
-}
 
 Label* Label::create() { return createAutoreleased<Label>(); }
 
@@ -108,9 +33,9 @@ bool Label::initWithFont(const std::string& text, const std::string& fontFile, f
                          const Size& dimensions, TextHAlignment hAlignment,
                          TextVAlignment vAlignment) {
   if (!Node::init()) return false;
-  _fontName = fontFile;
-  _hAlignment = hAlignment;
-  _vAlignment = vAlignment;
+  _style.fontName = fontFile;
+  _style.hAlignment = hAlignment;
+  _style.vAlignment = vAlignment;
   _dimensions = dimensions;
   _text = text;
   setFontSize(fontSize);
@@ -125,33 +50,24 @@ void Label::setString(const std::string& text) {
 void Label::setFontSize(float size) {
   if (!(size > 0.0f)) {
     log("Label::setFontSize: size %g is not positive; keeping %g", static_cast<double>(size),
-        static_cast<double>(_fontSize));
+        static_cast<double>(_style.fontSize));
     relayout();
     return;
   }
-  _fontSize = size;
+  _style.fontSize = size;
   relayout();
 }
 
 void Label::enableOutline(const Color4B& color, int size) {
-  _outlineColor = color;
-  _outlineSize = size < 0 ? 0 : size;
+  _style.enableOutline(color, size < 0 ? 0 : size);
 }
 
 void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
-  _shadowEnabled = true;
-  _shadowColor = color;
-  _shadowOffset = offset;
-  _shadowBlur = blurRadius;
-}
-
-void Label::disableEffect() {
-  _outlineSize = 0;
-  _shadowEnabled = false;
+  _style.enableShadow(color, offset, blurRadius);
 }
 
 void Label::setLineSpacing(float spacing) {
-  _lineSpacing = spacing;
+  _style.lineSpacing = spacing;
   relayout();
 }
 
@@ -166,8 +82,8 @@ void Label::setDimensions(float width, float height) {
 }
 
 void Label::relayout() {
-  _renderingFontSize = _fontSize;
-  _layout = TextLayout::measure(_text, _renderingFontSize, _lineSpacing, _dimensions.width);
+  _renderingFontSize = _style.fontSize;
+  _layout = _style.measure(_text, _dimensions.width);
   if (_overflow == Overflow::SHRINK && (_dimensions.width > 0 || _dimensions.height > 0)) {
     auto fits = [this](const TextLayout& l) {
       bool widthOk = _dimensions.width <= 0 || l.size.width <= _dimensions.width;
@@ -176,7 +92,7 @@ void Label::relayout() {
     };
     while (!fits(_layout) && _renderingFontSize > 1.0f) {
       _renderingFontSize -= 1.0f;
-      _layout = TextLayout::measure(_text, _renderingFontSize, _lineSpacing, _dimensions.width);
+      _layout = _style.measure(_text, _renderingFontSize, _dimensions.width);
     }
   }
   Size size = _layout.size;

@@ -19,8 +19,8 @@ bool Text::init() {
 
 bool Text::init(const std::string& text, const std::string& fontName, float fontSize) {
   if (!init()) return false;
-  _fontName = fontName;
-  _fontSize = fontSize;
+  _style.fontName = fontName;
+  _style.fontSize = fontSize;
   setString(text);
   return true;
 }
@@ -31,32 +31,13 @@ void Text::setString(const std::string& text) {
 }
 
 void Text::setFontSize(float size) {
-  _fontSize = size;
+  _style.fontSize = size;
   relayout();
 }
 
 void Text::setLineSpacing(float spacing) {
-  _lineSpacing = spacing;
+  _style.lineSpacing = spacing;
   relayout();
-}
-
-void Text::enableOutline(const Color4B& color, int size) {
-  _outlineEnabled = true;
-  _outlineColor = color;
-  _outlineSize = size;
-}
-
-void Text::enableShadow(const Color4B& color, const Size& offset, int blurRadius) {
-  _shadowEnabled = true;
-  _shadowColor = color;
-  _shadowOffset = offset;
-  _shadowBlur = blurRadius;
-}
-
-void Text::disableEffect() {
-  _outlineEnabled = false;
-  _outlineSize = 0;
-  _shadowEnabled = false;
 }
 
 void Text::setTextAreaSize(const Size& size) {
@@ -67,7 +48,7 @@ void Text::setTextAreaSize(const Size& size) {
 }
 
 void Text::relayout() {
-  _layout = TextLayout::measure(_text, _fontSize, _lineSpacing, _areaSize.width);
+  _layout = _style.measure(_text, _areaSize.width);
   adaptContentSize();
 }
 
@@ -81,19 +62,7 @@ void Text::copySpecialProperties(Widget* model) {
   auto* t = dynamic_cast<Text*>(model);
   if (!t) return;
   _text = t->_text;
-  _fontName = t->_fontName;
-  _fontSize = t->_fontSize;
-  _lineSpacing = t->_lineSpacing;
-  _textColor = t->_textColor;
-  _outlineEnabled = t->_outlineEnabled;
-  _outlineColor = t->_outlineColor;
-  _outlineSize = t->_outlineSize;
-  _shadowEnabled = t->_shadowEnabled;
-  _shadowColor = t->_shadowColor;
-  _shadowOffset = t->_shadowOffset;
-  _shadowBlur = t->_shadowBlur;
-  _hAlignment = t->_hAlignment;
-  _vAlignment = t->_vAlignment;
+  _style = t->_style;
   _areaSize = t->_areaSize;
   _layout = t->_layout;
   // The model's content size (copied with the node) stays; auto-size follows the model.
@@ -102,8 +71,8 @@ void Text::copySpecialProperties(Widget* model) {
 void Text::describe(std::string& out) const {
   Widget::describe(out);
   out += " text=" + quoted(_text);
-  out += " font=" + quoted(_fontName) + "/" + number(_fontSize);
-  if (_textColor != Color4B::WHITE) out += " textColor=" + colorText(_textColor);
+  out += " font=" + quoted(_style.fontName) + "/" + number(_style.fontSize);
+  if (_style.textColor != Color4B::WHITE) out += " textColor=" + colorText(_style.textColor);
 }
 
 }  // namespace ui

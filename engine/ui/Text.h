@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Label.h"
+#include "engine/core/TextStyle.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {
@@ -23,33 +23,35 @@ class Text : public Widget {
   void setText(const std::string& text) { setString(text); }
   size_t getStringLength() const { return TextLayout::codePoints(_text); }
 
-  void setFontName(const std::string& name) { _fontName = name; }
-  const std::string& getFontName() const { return _fontName; }
+  void setFontName(const std::string& name) { _style.fontName = name; }
+  const std::string& getFontName() const { return _style.fontName; }
   void setFontSize(float size);
-  float getFontSize() const { return _fontSize; }
+  float getFontSize() const { return _style.fontSize; }
   void setLineSpacing(float spacing);
-  float getLineSpacing() const { return _lineSpacing; }
+  float getLineSpacing() const { return _style.lineSpacing; }
 
-  void setTextColor(const Color4B& color) { _textColor = color; }
-  const Color4B& getTextColor() const { return _textColor; }
-  void enableOutline(const Color4B& color, int size = 1);
+  void setTextColor(const Color4B& color) { _style.textColor = color; }
+  const Color4B& getTextColor() const { return _style.textColor; }
+  void enableOutline(const Color4B& color, int size = 1) { _style.enableOutline(color, size); }
   void enableShadow(const Color4B& color = Color4B::BLACK, const Size& offset = Size(2, -2),
-                    int blurRadius = 0);
-  void disableEffect();
-  bool isOutlineEnabled() const { return _outlineEnabled; }
+                    int blurRadius = 0) {
+    _style.enableShadow(color, offset, blurRadius);
+  }
+  void disableEffect() { _style.disableEffect(); }
+  bool isOutlineEnabled() const { return _style.outlineEnabled; }
   // The outline colour (the designer calls it the effect colour).
-  const Color4B& getEffectColor() const { return _outlineColor; }
-  const Color4B& getOutlineColor() const { return _outlineColor; }
-  int getOutlineSize() const { return _outlineSize; }
-  bool isShadowEnabled() const { return _shadowEnabled; }
-  const Color4B& getShadowColor() const { return _shadowColor; }
-  const Size& getShadowOffset() const { return _shadowOffset; }
-  int getShadowBlurRadius() const { return _shadowBlur; }
+  const Color4B& getEffectColor() const { return _style.outlineColor; }
+  const Color4B& getOutlineColor() const { return _style.outlineColor; }
+  int getOutlineSize() const { return _style.outlineSize; }
+  bool isShadowEnabled() const { return _style.shadowEnabled; }
+  const Color4B& getShadowColor() const { return _style.shadowColor; }
+  const Size& getShadowOffset() const { return _style.shadowOffset; }
+  int getShadowBlurRadius() const { return _style.shadowBlur; }
 
-  void setTextHorizontalAlignment(TextHAlignment a) { _hAlignment = a; }
-  TextHAlignment getTextHorizontalAlignment() const { return _hAlignment; }
-  void setTextVerticalAlignment(TextVAlignment a) { _vAlignment = a; }
-  TextVAlignment getTextVerticalAlignment() const { return _vAlignment; }
+  void setTextHorizontalAlignment(TextHAlignment a) { _style.hAlignment = a; }
+  TextHAlignment getTextHorizontalAlignment() const { return _style.hAlignment; }
+  void setTextVerticalAlignment(TextVAlignment a) { _style.vAlignment = a; }
+  TextVAlignment getTextVerticalAlignment() const { return _style.vAlignment; }
 
   // A fixed text area: lines wrap within its width; the content size is the area.
   void setTextAreaSize(const Size& size);
@@ -70,19 +72,7 @@ class Text : public Widget {
   void relayout();
 
   std::string _text;
-  std::string _fontName;
-  float _fontSize = 20.0f;
-  float _lineSpacing = 0.0f;
-  Color4B _textColor = Color4B::WHITE;
-  bool _outlineEnabled = false;
-  Color4B _outlineColor = Color4B::BLACK;
-  int _outlineSize = 0;
-  bool _shadowEnabled = false;
-  Color4B _shadowColor = Color4B::BLACK;
-  Size _shadowOffset;
-  int _shadowBlur = 0;
-  TextHAlignment _hAlignment = TextHAlignment::LEFT;
-  TextVAlignment _vAlignment = TextVAlignment::TOP;
+  TextStyle _style{20.0f};
   Size _areaSize;  // zero: the size follows the text
   TextLayout _layout;
 };
