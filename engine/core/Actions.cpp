@@ -1,5 +1,6 @@
 #include "engine/core/Actions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -42,15 +43,34 @@ std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>
   return out;
 }
 
+std::vector<FiniteTimeAction*> clonesOf(const RefVector<FiniteTimeAction>& actions) {
+  std::vector<FiniteTimeAction*> copies;
+  for (FiniteTimeAction* action : actions) copies.push_back(action->clone());
+  return copies;
+}
+
+// The reverse of every member, in the members' order; false when one has none.
+bool reversesOf(const RefVector<FiniteTimeAction>& actions, std::vector<FiniteTimeAction*>& out) {
+  for (FiniteTimeAction* action : actions) {
+    FiniteTimeAction* r = action->reverse();
+    if (!r) return false;
+    out.push_back(r);
+  }
+  return true;
+}
+
+// The seconds into a composite of this duration that the fraction t stands for: exactly 1 is
+// the end; an eased t past 1 goes beyond it.
+double secondsAt(float t, float duration) {
+  return t == 1.0f ? static_cast<double>(duration) : static_cast<double>(t) * duration;
+}
+
 }  // namespace
 
 // ---- instants -------------------------------------------------------------------------------
 
 CallbackAction* CallbackAction::create(std::function<void()> fn) {
-  auto* action = new CallbackAction();
-  action->initWithFunction(std::move(fn));
-  action->autorelease();
-  return action;
+  return createWith<CallbackAction>(&CallbackAction::initWithFunction, std::move(fn));
 }
 
 bool CallbackAction::initWithFunction(std::function<void()> fn) {
@@ -96,6 +116,18 @@ Delay* Delay::create(float duration) { return timed<Delay>(duration); }
 Delay* Delay::clone() const { return create(_duration); }
 Delay* Delay::reverse() const { return create(_duration); }
 
+void StackedMove::startWithTarget(Node* target) {
+  IntervalAction::startWithTarget(target);
+  _startPosition = _previousPosition = target->getPosition();
+}
+
+void StackedMove::placeAtOffset(const Vec2& offset) {
+  _startPosition += _target->getPosition() - _previousPosition;
+  Vec2 position = _startPosition + offset;
+  _target->setPosition(position);
+  _previousPosition = position;
+}
+
 MoveBy* MoveBy::create(float duration, const Vec2& delta) { return timed<MoveBy>(duration, delta); }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
@@ -104,18 +136,8 @@ bool MoveBy::initWithDuration(float duration, const Vec2& delta) {
   return true;
 }
 
-void MoveBy::startWithTarget(Node* target) {
-  IntervalAction::startWithTarget(target);
-  _startPosition = _previousPosition = target->getPosition();
-}
-
 void MoveBy::update(float t) {
-  if (!_target) return;
-  // Keep what others moved since the last step.
-  _startPosition += _target->getPosition() - _previousPosition;
-  Vec2 position = _startPosition + _delta * t;
-  _target->setPosition(position);
-  _previousPosition = position;
+  if (_target) placeAtOffset(_delta * t);
 }
 
 MoveBy* MoveBy::clone() const { return create(_duration, _delta); }
@@ -349,19 +371,11 @@ bool BezierBy::initWithDuration(float duration, const BezierConfig& config) {
   return true;
 }
 
-void BezierBy::startWithTarget(Node* target) {
-  IntervalAction::startWithTarget(target);
-  _startPosition = _previousPosition = target->getPosition();
-}
-
 void BezierBy::update(float t) {
   if (!_target) return;
   Vec2 offset(bezier(0.0f, _config.controlPoint_1.x, _config.controlPoint_2.x, _config.endPosition.x, t),
               bezier(0.0f, _config.controlPoint_1.y, _config.controlPoint_2.y, _config.endPosition.y, t));
-  _startPosition += _target->getPosition() - _previousPosition;
-  Vec2 position = _startPosition + offset;
-  _target->setPosition(position);
-  _previousPosition = position;
+  placeAtOffset(offset);
 }
 
 BezierBy* BezierBy::clone() const { return create(_duration, _config); }
@@ -399,10 +413,7 @@ BezierTo* BezierTo::reverse() const { return nullptr; }
 // ---- Sequence -------------------------------------------------------------------------------
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-  auto* sequence = new Sequence();
-  sequence->initWithActions(actions);
-  sequence->autorelease();
-  return sequence;
+  return createWith<Sequence>(&Sequence::initWithActions, actions);
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
@@ -430,7 +441,7 @@ void Sequence::update(float t) {
   // ends the sequence plays out.
   bool atEnd = t == 1.0f;
   bool overshoot = t > 1.0f;
-  double now = atEnd ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
+  double now = secondsAt(t, _duration);
   while (_running && _current < _actions.size()) {
     FiniteTimeAction* action = _actions[_current];
     double start = _current == 0 ? 0.0 : _ends[_current - 1];
@@ -467,29 +478,19 @@ void Sequence::stop() {
   IntervalAction::stop();
 }
 
-Sequence* Sequence::clone() const {
-  std::vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* action : _actions) copies.push_back(action->clone());
-  return createWithVector(copies);
-}
+Sequence* Sequence::clone() const { return createWithVector(clonesOf(_actions)); }
 
 Sequence* Sequence::reverse() const {
   std::vector<FiniteTimeAction*> reversed;
-  for (size_t i = _actions.size(); i-- > 0;) {
-    FiniteTimeAction* r = _actions[i]->reverse();
-    if (!r) return nullptr;
-    reversed.push_back(r);
-  }
+  if (!reversesOf(_actions, reversed)) return nullptr;
+  std::reverse(reversed.begin(), reversed.end());
   return createWithVector(reversed);
 }
 
 // ---- Spawn ----------------------------------------------------------------------------------
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-  auto* spawn = new Spawn();
-  spawn->initWithActions(actions);
-  spawn->autorelease();
-  return spawn;
+  return createWith<Spawn>(&Spawn::initWithActions, actions);
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
@@ -518,7 +519,7 @@ void Spawn::update(float t) {
   // As in Sequence: exactly 1 is the end; an eased overshoot past 1 is played out.
   bool atEnd = t == 1.0f;
   bool overshoot = t > 1.0f;
-  double now = atEnd ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
+  double now = secondsAt(t, _duration);
   for (size_t i = 0; i < _actions.size() && _running; ++i) {
     if (_finished[i]) continue;
     FiniteTimeAction* action = _actions[i];
@@ -546,20 +547,11 @@ void Spawn::stop() {
   IntervalAction::stop();
 }
 
-Spawn* Spawn::clone() const {
-  std::vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* action : _actions) copies.push_back(action->clone());
-  return createWithVector(copies);
-}
+Spawn* Spawn::clone() const { return createWithVector(clonesOf(_actions)); }
 
 Spawn* Spawn::reverse() const {
   std::vector<FiniteTimeAction*> reversed;
-  for (FiniteTimeAction* action : _actions) {
-    FiniteTimeAction* r = action->reverse();
-    if (!r) return nullptr;
-    reversed.push_back(r);
-  }
-  return createWithVector(reversed);
+  return reversesOf(_actions, reversed) ? createWithVector(reversed) : nullptr;
 }
 
 // ---- Repeat ---------------------------------------------------------------------------------
@@ -589,7 +581,7 @@ void Repeat::update(float t) {
   Ptr<Repeat> self(this);
   if (t > 1.0f) t = std::nextafter(1.0f, 0.0f);  // an eased overshoot: hold before the end
   double length = _inner->getDuration();
-  double now = t >= 1.0f ? static_cast<double>(_duration) : static_cast<double>(t) * _duration;
+  double now = secondsAt(t, _duration);
   while (_running && _completed < _times) {
     if (!_innerStarted) {
       _innerStarted = true;

@@ -74,20 +74,31 @@ class Delay : public IntervalAction {
 };
 using DelayTime = Delay;
 
-// Stackable: changes made by others while it runs are kept.
-class MoveBy : public IntervalAction {
+// Base of the stackable moves: the target stands at its start plus the action's offset, and
+// what others moved it by while the action runs is kept.
+class StackedMove : public IntervalAction {
+ public:
+  void startWithTarget(Node* target) override;
+
+ protected:
+  // Places the target at its start plus offset, first taking over what others moved it by
+  // since the last step.
+  void placeAtOffset(const Vec2& offset);
+
+  Vec2 _startPosition;     // where the target started, shifted by others' moves
+  Vec2 _previousPosition;  // where this action put the target last
+};
+
+class MoveBy : public StackedMove {
  public:
   static MoveBy* create(float duration, const Vec2& delta);
   bool initWithDuration(float duration, const Vec2& delta);
-  void startWithTarget(Node* target) override;
   void update(float t) override;
   MoveBy* clone() const override;
   MoveBy* reverse() const override;
 
  protected:
   Vec2 _delta;
-  Vec2 _startPosition;
-  Vec2 _previousPosition;
 };
 
 class MoveTo : public MoveBy {
@@ -241,19 +252,16 @@ struct BezierConfig {
 };
 
 // Stackable like MoveBy; the points are relative to the start.
-class BezierBy : public IntervalAction {
+class BezierBy : public StackedMove {
  public:
   static BezierBy* create(float duration, const BezierConfig& config);
   bool initWithDuration(float duration, const BezierConfig& config);
-  void startWithTarget(Node* target) override;
   void update(float t) override;
   BezierBy* clone() const override;
   BezierBy* reverse() const override;
 
  protected:
   BezierConfig _config;
-  Vec2 _startPosition;
-  Vec2 _previousPosition;
 };
 
 // Absolute points.
