@@ -282,13 +282,13 @@ void GeneralFunction::checkAndShowDailyBonus() {
 }
 
 int64_t GeneralFunction::parseTimeServiceBody(long status, const std::string& body) {
-  if (status != kHttpOk) return -1;
+  // The whole body counts towards the limit, white space included.
+  if (status != kHttpOk || body.size() > kMaxTimeBodyLength) return -1;
   size_t first = 0;
   size_t last = body.size();
   while (first < last && std::isspace(static_cast<unsigned char>(body[first]))) ++first;
   while (last > first && std::isspace(static_cast<unsigned char>(body[last - 1]))) --last;
-  const size_t digits = last - first;
-  if (digits < 1 || digits > kMaxTimeBodyLength) return -1;
+  if (first == last) return -1;
   int64_t seconds = 0;
   for (size_t i = first; i < last; ++i) {
     if (!std::isdigit(static_cast<unsigned char>(body[i]))) return -1;

@@ -104,7 +104,8 @@ class GeneralFunction : public eng::Layer {
   // Asks the time service for the time and opens the daily-bonus check with it.
   void checkAndShowDailyBonus();
   // The time in seconds carried by a time-service answer, or -1 when it does not count
-  // (status not 200, not 1..11 digits, or not a plausible time).
+  // (status not 200, a body longer than 11 characters, anything but digits within white
+  // space, or not a plausible time).
   static int64_t parseTimeServiceBody(long status, const std::string& body);
 
   // --- loading box ---------------------------------------------------------------------------
