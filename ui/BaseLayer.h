@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "engine/ui/Timeline.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetCallbackProvider.h"
 #include "ui/ChildLookup.h"
@@ -135,4 +136,7 @@ class BaseLayer : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   std::vector<eng::Ptr<eng::EventListener>> ownedListeners;
   eng::Size layoutSize;  // the loaded layout's root size, recorded by doScaleChildren
   bool hasNotch = false;  // from the bridge (always false); no screen reads it
+  // The layout's timeline, for screens that build it after scaling and run it on themselves
+  // (looping "SpinAnim", or named animations later); null when the screen has none.
+  eng::Ptr<eng::ui::Timeline> screenTimeline;
 };
