@@ -21,10 +21,14 @@ class AppGlobalCoinsTest : public AppGlobalFixture {
 };
 
 TEST_F(AppGlobalCoinsTest, FirstRunAddsTheStartingCoinsAndLevelWithTheirEvents) {
-  EventRecorder events({kCoinsAdded, kLevelUp, kXPAdded});
+  // The listeners ask the global state while it is still being set up: they reach the object
+  // under construction, with the amount already added.
+  EventRecorder events({kCoinsAdded, kLevelUp, kXPAdded},
+                       [] { return std::to_string(global()->getUserCoins(true)); });
   global();
   ASSERT_EQ(events.names(), (std::vector<std::string>{kCoinsAdded, kLevelUp, kXPAdded}));
   EXPECT_EQ(events.entries[0].text, "4000");
+  EXPECT_EQ(events.entries[0].probe, "4000");
   // A later start adds nothing.
   events.entries.clear();
   restart();
@@ -78,6 +82,7 @@ TEST_F(AppGlobalCoinsTest, RegisteredExperienceRaisesOnlyXPAddedAfterStoring) {
   ASSERT_EQ(events.names(), (std::vector<std::string>{kXPAdded}));
   EXPECT_EQ(events.entries[0].probe, std::to_string(2.3f));
   EXPECT_FLOAT_EQ(global()->getUserLevel(), 1.0f) << "the guest level is left alone";
+  EXPECT_FLOAT_EQ(restart()->getRegisteredUserLevel(), 2.3f) << "flushed";
 }
 
 TEST_F(AppGlobalCoinsTest, CoinsAddedCarriesTheAmountAsTextAfterTheValueIsStored) {
@@ -112,6 +117,10 @@ TEST_F(AppGlobalCoinsTest, CoinsAddedCarriesTheAmountAsTextAfterTheValueIsStored
   // Only the amount's profile changed.
   EXPECT_EQ(global()->getUserCoins(), 4000 - 10250);
   EXPECT_EQ(global()->getRegisteredUserCoins(), 4000 - 10250);
+  // Every addition was flushed: a new process reads the sums.
+  AppGlobal* g = restart();
+  EXPECT_EQ(g->getUserCoins(), 4000 - 10250);
+  EXPECT_EQ(g->getRegisteredUserCoins(), 4000 - 10250);
 }
 
 TEST_F(AppGlobalCoinsTest, SettersChangeCoinsAndLevelsWithoutEvents) {
