@@ -146,6 +146,33 @@ TEST_F(CardDistributorTest, ExtraShufflePassesFollowTheLevelAndStayInRange) {
   }
 }
 
+TEST_F(CardDistributorTest, FirstRunAmountsShuffleFiveTimesAtEasyAndMediumAndElevenAtHard) {
+  // Only the level is set; the amounts are the first-run values.
+  struct LevelOnly : RulesSettings {
+    int getDifficulty() const override { return level; }
+    int level = 0;
+  };
+  struct Case {
+    int level;
+    int shuffles;
+  } cases[] = {{0, 5}, {1, 5}, {2, 11}, {3, 11}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    LevelOnly levelOnly;
+    levelOnly.level = c.level;
+    RulesSettings::setInstance(&levelOnly);
+    size_t seedsBefore = eng::Random::srandHistory().size();
+    CardDistributor distributor;
+    distributor.createFullDeck();
+    RulesSettings::setInstance(&settings);
+    // The first shuffle, then per extra pass one plain and one reseeding shuffle (a reseed per
+    // card it places).
+    size_t reseeds = eng::Random::srandHistory().size() - seedsBefore;
+    EXPECT_EQ(reseeds % 51, 0u);
+    EXPECT_EQ(1 + 2 * static_cast<int>(reseeds / 51), c.shuffles);
+  }
+}
+
 TEST_F(CardDistributorTest, ExtraPassesDrawFromTheGeneratorReseededWithTheSecond) {
   settings.easy = 1;
   CardDistributor distributor;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/AICalculator.h"
 #include "rules/OnlineTableView.h"
 #include "tests/rules/RulesTestSupport.h"
 
@@ -102,6 +103,17 @@ TEST(GameDetailTest, FactoriesAndDealerFlag) {
   EXPECT_FALSE(match->getPlayerDealer());
   match->setPlayerDealer();
   EXPECT_TRUE(match->getPlayerDealer());
+}
+
+TEST(GameDetailTest, CalculatorKeepsTheMatchWithoutOwningIt) {
+  auto detail = std::make_unique<GameDetail>();
+  detail->winPoint = 250;
+  AICalculator* calculator = AICalculator::createWithGameDetail(detail.get());
+  ASSERT_NE(calculator, nullptr);
+  EXPECT_EQ(calculator->getGameDetail(), detail.get());
+  delete calculator;
+  // The match outlives the calculator.
+  EXPECT_EQ(detail->getWinGamePoint(), 250);
 }
 
 class GameDetailStoreTest : public RulesStoreTest {};
