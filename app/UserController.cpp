@@ -181,7 +181,9 @@ void UserController::downloadAvatar(const std::string& avatar, const std::string
     eng::log("KorvaneLog: avatar request of an unknown kind ignored");
     return;
   }
-  if (kind == kAvatarOpponentUser && !startsWithNoCase(avatar, "http")) {
+  // Only a text beginning with "http" exactly is a picture address; anything else from the
+  // server is a built-in avatar (the default one when it is not a number).
+  if (kind == kAvatarOpponentUser && avatar.compare(0, 4, "http") != 0) {
     showBuiltInOpponentAvatar(avatar);
     return;
   }

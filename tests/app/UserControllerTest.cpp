@@ -173,7 +173,8 @@ TEST_F(UserControllerTest, BuiltInOpponentAvatarsAreShownAtOnce) {
   };
   const Case cases[] = {{"105", "Group2/avatar105.jpg"}, {"5", "guestAvatar5.png"},
                         {"100", "guestAvatar1.png"},     {"101", "guestAvatar1.png"},
-                        {"abc", "guestAvatar1.png"},     {"9999999", "guestAvatar1.png"}};
+                        {"abc", "guestAvatar1.png"},     {"9999999", "guestAvatar1.png"},
+                        {"HTTP://a.test/x.png", "guestAvatar1.png"}};
   for (const Case& c : cases) {
     events.entries.clear();
     controller()->downloadAvatar(c.avatar, kOpponent);
