@@ -15,6 +15,18 @@ T* wrap(IntervalAction* action) {
   return createWith<T>(&ActionEase::initWithAction, action);
 }
 
+template <typename T>
+T* wrap(IntervalAction* action, float rate) {
+  return createWith<T>(&EaseWithRate::initWithRate, action, rate);
+}
+
+// An ease of kind T around the reverse of the inner action; null when that has none.
+template <typename T, typename... Rate>
+T* aroundReverse(const IntervalAction* inner, Rate... rate) {
+  IntervalAction* r = inner->reverse();
+  return r ? T::create(r, rate...) : nullptr;
+}
+
 // t^rate that keeps working for eased times outside 0..1 (an outer ease may overshoot).
 float signedPow(float t, float rate) { return std::copysign(std::pow(std::fabs(t), rate), t); }
 
@@ -45,34 +57,24 @@ void ActionEase::stop() {
   IntervalAction::stop();
 }
 
-EaseIn* EaseIn::create(IntervalAction* action, float rate) {
-  EaseIn* ease = wrap<EaseIn>(action);
-  if (ease) ease->_rate = rate;
-  return ease;
+bool EaseWithRate::initWithRate(IntervalAction* action, float rate) {
+  if (!ActionEase::initWithAction(action)) return false;
+  _rate = rate;
+  return true;
 }
+
+EaseIn* EaseIn::create(IntervalAction* action, float rate) { return wrap<EaseIn>(action, rate); }
 float EaseIn::ease(float t) const { return signedPow(t, _rate); }
 EaseIn* EaseIn::clone() const { return create(_inner->clone(), _rate); }
-ActionEase* EaseIn::reverse() const {
-  IntervalAction* r = _inner->reverse();
-  return r ? static_cast<ActionEase*>(EaseOut::create(r, 1.0f / _rate)) : nullptr;
-}
+ActionEase* EaseIn::reverse() const { return aroundReverse<EaseOut>(_inner, 1.0f / _rate); }
 
-EaseOut* EaseOut::create(IntervalAction* action, float rate) {
-  EaseOut* ease = wrap<EaseOut>(action);
-  if (ease) ease->_rate = rate;
-  return ease;
-}
+EaseOut* EaseOut::create(IntervalAction* action, float rate) { return wrap<EaseOut>(action, rate); }
 float EaseOut::ease(float t) const { return signedPow(t, 1.0f / _rate); }
 EaseOut* EaseOut::clone() const { return create(_inner->clone(), _rate); }
-ActionEase* EaseOut::reverse() const {
-  IntervalAction* r = _inner->reverse();
-  return r ? static_cast<ActionEase*>(EaseIn::create(r, 1.0f / _rate)) : nullptr;
-}
+ActionEase* EaseOut::reverse() const { return aroundReverse<EaseIn>(_inner, 1.0f / _rate); }
 
 EaseInOut* EaseInOut::create(IntervalAction* action, float rate) {
-  EaseInOut* ease = wrap<EaseInOut>(action);
-  if (ease) ease->_rate = rate;
-  return ease;
+  return wrap<EaseInOut>(action, rate);
 }
 float EaseInOut::ease(float t) const {
   t *= 2.0f;
@@ -80,10 +82,7 @@ float EaseInOut::ease(float t) const {
   return 1.0f - 0.5f * signedPow(2.0f - t, _rate);
 }
 EaseInOut* EaseInOut::clone() const { return create(_inner->clone(), _rate); }
-EaseInOut* EaseInOut::reverse() const {
-  IntervalAction* r = _inner->reverse();
-  return r ? create(r, _rate) : nullptr;
-}
+EaseInOut* EaseInOut::reverse() const { return aroundReverse<EaseInOut>(_inner, _rate); }
 
 EaseBackOut* EaseBackOut::create(IntervalAction* action) { return wrap<EaseBackOut>(action); }
 float EaseBackOut::ease(float t) const {
@@ -91,20 +90,14 @@ float EaseBackOut::ease(float t) const {
   return t * t * ((kBackOvershoot + 1.0f) * t + kBackOvershoot) + 1.0f;
 }
 EaseBackOut* EaseBackOut::clone() const { return create(_inner->clone()); }
-ActionEase* EaseBackOut::reverse() const {
-  IntervalAction* r = _inner->reverse();
-  return r ? static_cast<ActionEase*>(EaseBackIn::create(r)) : nullptr;
-}
+ActionEase* EaseBackOut::reverse() const { return aroundReverse<EaseBackIn>(_inner); }
 
 EaseBackIn* EaseBackIn::create(IntervalAction* action) { return wrap<EaseBackIn>(action); }
 float EaseBackIn::ease(float t) const {
   return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
 }
 EaseBackIn* EaseBackIn::clone() const { return create(_inner->clone()); }
-ActionEase* EaseBackIn::reverse() const {
-  IntervalAction* r = _inner->reverse();
-  return r ? static_cast<ActionEase*>(EaseBackOut::create(r)) : nullptr;
-}
+ActionEase* EaseBackIn::reverse() const { return aroundReverse<EaseBackOut>(_inner); }
 
 EaseBackInOut* EaseBackInOut::create(IntervalAction* action) { return wrap<EaseBackInOut>(action); }
 float EaseBackInOut::ease(float t) const {
@@ -116,9 +109,6 @@ float EaseBackInOut::ease(float t) const {
   return (t * t * ((kBackInOutOvershoot + 1.0f) * t + kBackInOutOvershoot)) / 2.0f + 1.0f;
 }
 EaseBackInOut* EaseBackInOut::clone() const { return create(_inner->clone()); }
-EaseBackInOut* EaseBackInOut::reverse() const {
-  IntervalAction* r = _inner->reverse();
-  return r ? create(r) : nullptr;
-}
+EaseBackInOut* EaseBackInOut::reverse() const { return aroundReverse<EaseBackInOut>(_inner); }
 
 }  // namespace eng

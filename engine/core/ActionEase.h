@@ -22,43 +22,42 @@ class ActionEase : public IntervalAction {
   Ptr<IntervalAction> _inner;
 };
 
+// A curve shaped by a rate (the power of the in and out curves).
+class EaseWithRate : public ActionEase {
+ public:
+  // Wraps the action with this rate.
+  bool initWithRate(IntervalAction* action, float rate);
+  float getRate() const { return _rate; }
+
+ protected:
+  float _rate = 1.0f;
+};
+
 // t^rate.
-class EaseIn : public ActionEase {
+class EaseIn : public EaseWithRate {
  public:
   static EaseIn* create(IntervalAction* action, float rate);
   float ease(float t) const override;
   EaseIn* clone() const override;
   ActionEase* reverse() const override;
-  float getRate() const { return _rate; }
-
- private:
-  float _rate = 1.0f;
 };
 
 // t^(1/rate).
-class EaseOut : public ActionEase {
+class EaseOut : public EaseWithRate {
  public:
   static EaseOut* create(IntervalAction* action, float rate);
   float ease(float t) const override;
   EaseOut* clone() const override;
   ActionEase* reverse() const override;
-  float getRate() const { return _rate; }
-
- private:
-  float _rate = 1.0f;
 };
 
 // In over the first half, out over the second.
-class EaseInOut : public ActionEase {
+class EaseInOut : public EaseWithRate {
  public:
   static EaseInOut* create(IntervalAction* action, float rate);
   float ease(float t) const override;
   EaseInOut* clone() const override;
   EaseInOut* reverse() const override;
-  float getRate() const { return _rate; }
-
- private:
-  float _rate = 1.0f;
 };
 
 // Overshoots the end a little, then settles.
