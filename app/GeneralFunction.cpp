@@ -241,7 +241,8 @@ void GeneralFunction::setFireBaseRemoteConfig(const std::string& json) {
     out = value;
     return true;
   };
-  readInt("num_ask_for_review_on_game_win", 1, numAskForReviewOnGameWin);
+  // A review period below 1 is a value of its own: the result panel then never asks.
+  readInt("num_ask_for_review_on_game_win", INT32_MIN, numAskForReviewOnGameWin);
   readInt("num_max_lag_value", 1, numMaxLagValue);
   readInt("num_coins_reward_for_watched_video", 1, numCoinsRewardForWatchedVideo);
   int32_t showCounter = 0;

@@ -214,7 +214,7 @@ TEST_F(GeneralFunctionTest, RemoteConfigurationTakesOnlyGoodValues) {
       {R"({"num_max_lag_value": "500", "num_coins_reward_for_watched_video": 2.5,
            "num_show_player_counter": true})", 2, 1000, 300, true},
       {R"({"num_max_lag_value": 0, "num_coins_reward_for_watched_video": -20,
-           "num_ask_for_review_on_game_win": 0})", 2, 1000, 300, true},
+           "num_ask_for_review_on_game_win": 0})", 0, 1000, 300, true},
       {R"({"num_max_lag_value": 99999999999})", 2, 1000, 300, true},
       {R"([1, 2])", 2, 1000, 300, true},
       {R"({"num_max_lag_value": 500)", 2, 1000, 300, true},
