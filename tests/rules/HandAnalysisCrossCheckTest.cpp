@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -164,6 +165,141 @@ TEST(HandAnalysisCrossCheckTest, DeadwoodAndBestDiscardMatchAnExhaustiveSearch) 
         ++failures;
         ADD_FAILURE() << fault << " for " << describe(hand);
       }
+    }
+  }
+}
+
+// The analysis written out step by step on plain lists, as slowly as it reads: candidates, the
+// possible melds (sets by their lowest card, each four-card set followed by its three-card
+// subsets; each maximal run followed by its sub-runs, longest first), every combination of up to
+// three compatible melds depth first, and the first combination with the least deadwood.
+struct PlainAnalysis {
+  Cards deadwoods;
+  std::vector<Cards> possibleMelds;
+  std::vector<Cards> finalMelds;
+  int deadwood = 0;
+};
+
+bool listHolds(const Cards& cards, CardNumber card) {
+  return std::find(cards.begin(), cards.end(), card) != cards.end();
+}
+
+bool beforeInRankOrder(CardNumber a, CardNumber b) {
+  return a % 100 < b % 100 || (a % 100 == b % 100 && a < b);
+}
+
+PlainAnalysis analysePlainly(Cards hand) {
+  PlainAnalysis result;
+  std::sort(hand.begin(), hand.end());
+  Cards candidates, setCandidates, runCandidates;
+  for (CardNumber x : hand) {
+    bool set = std::count_if(hand.begin(), hand.end(),
+                             [x](CardNumber y) { return y % 100 == x % 100; }) >= 3;
+    bool run = (listHolds(hand, x - 2) && listHolds(hand, x - 1)) ||
+               (listHolds(hand, x - 1) && listHolds(hand, x + 1)) ||
+               (listHolds(hand, x + 1) && listHolds(hand, x + 2));
+    if (set) setCandidates.push_back(x);
+    if (run) runCandidates.push_back(x);
+    (set || run ? candidates : result.deadwoods).push_back(x);
+  }
+  std::vector<Cards>& melds = result.possibleMelds;
+  std::vector<int> ranks;
+  for (CardNumber x : setCandidates) {
+    if (!listHolds(ranks, x % 100)) ranks.push_back(x % 100);
+  }
+  for (int rank : ranks) {
+    Cards group;
+    for (CardNumber x : setCandidates) {
+      if (x % 100 == rank) group.push_back(x);
+    }
+    melds.push_back(group);
+    for (int dropped = 3; group.size() == 4 && dropped >= 0; --dropped) {
+      Cards three = group;
+      three.erase(three.begin() + dropped);
+      melds.push_back(three);
+    }
+  }
+  for (CardNumber start : runCandidates) {
+    if (listHolds(runCandidates, start - 1)) continue;
+    int length = 0;
+    while (listHolds(runCandidates, start + length)) ++length;
+    for (int len = length; len >= 3; --len) {
+      for (int from = start; from + len <= start + length; ++from) {
+        Cards run;
+        for (int k = 0; k < len; ++k) run.push_back(from + k);
+        melds.push_back(run);
+      }
+    }
+  }
+  auto isSet = [](const Cards& m) { return m[1] % 100 == m[2] % 100; };
+  auto compatible = [&](const Cards& a, const Cards& b) {
+    for (CardNumber x : a) {
+      if (listHolds(b, x)) return false;
+    }
+    return isSet(a) || isSet(b) || (b.front() != a.back() + 1 && a.front() != b.back() + 1);
+  };
+  std::vector<std::vector<Cards>> combinations;
+  const size_t n = melds.size();
+  for (size_t i = 0; i < n; ++i) {
+    combinations.push_back({melds[i]});
+    for (size_t j = i + 1; j < n; ++j) {
+      if (!compatible(melds[i], melds[j])) continue;
+      combinations.push_back({melds[i], melds[j]});
+      for (size_t k = j + 1; k < n; ++k) {
+        if (compatible(melds[i], melds[k]) && compatible(melds[j], melds[k])) {
+          combinations.push_back({melds[i], melds[j], melds[k]});
+        }
+      }
+    }
+  }
+  int least = -1;
+  Cards leftOver;
+  for (const auto& combination : combinations) {
+    Cards left = candidates;
+    for (const Cards& meld : combination) {
+      for (CardNumber x : meld) left.erase(std::remove(left.begin(), left.end(), x), left.end());
+    }
+    int count = 0;
+    for (CardNumber x : left) count += std::min(x % 100, 10);
+    if (least < 0 || count < least) {
+      least = count;
+      result.finalMelds = combination;
+      leftOver = left;
+    }
+  }
+  result.deadwoods.insert(result.deadwoods.end(), leftOver.begin(), leftOver.end());
+  std::sort(result.finalMelds.begin(), result.finalMelds.end(),
+            [](const Cards& a, const Cards& b) { return beforeInRankOrder(a[0], b[0]); });
+  std::sort(result.deadwoods.begin(), result.deadwoods.end(), beforeInRankOrder);
+  for (CardNumber x : result.deadwoods) result.deadwood += std::min(x % 100, 10);
+  return result;
+}
+
+// Among arrangements of equal deadwood the chosen melds decide what the hand shows and what can
+// be laid off, so the fast analysis must pick the same combination as the plain one. Hands are
+// drawn from the aces to fives as often as from the whole deck, so that melds cross and tie.
+TEST(HandAnalysisCrossCheckTest, ChoosesTheSameMeldsAsThePlainAnalysis) {
+  constexpr int kHands = 20000;
+  std::mt19937 generator(424242);
+  Cards deck = makeFullDeck();
+  Cards lowCards;
+  std::copy_if(deck.begin(), deck.end(), std::back_inserter(lowCards),
+               [](CardNumber c) { return c % 100 <= 5; });
+  HandCalculator analysis;
+  int failures = 0;
+  for (int round = 0; round < kHands && failures < 5; ++round) {
+    Cards& source = round % 2 == 0 ? deck : lowCards;
+    std::shuffle(source.begin(), source.end(), generator);
+    size_t size = std::min<size_t>(round % 3 == 0 ? 11 : round % 3 == 1 ? 10 : 3 + round % 9,
+                                   source.size());
+    Cards hand(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(size));
+    analysis.initWithHand(hand);
+    PlainAnalysis plain = analysePlainly(hand);
+    if (analysis.getVecPossibleMelds() != plain.possibleMelds ||
+        analysis.getVecFinalMelds() != plain.finalMelds ||
+        analysis.getVecDeadwoods() != plain.deadwoods || analysis.getDeadwood() != plain.deadwood) {
+      ++failures;
+      ADD_FAILURE() << "different analysis of " << describe(hand);
     }
   }
 }
