@@ -195,9 +195,9 @@ void RotateTo::startWithTarget(Node* target) {
   IntervalAction::startWithTarget(target);
   _start = std::fmod(target->getRotation(), 360.0f);
   _end = std::fmod(_targetAngle, 360.0f);
-  _diff = _end - _start;
-  if (_diff > 180.0f) _diff -= 360.0f;
-  if (_diff < -180.0f) _diff += 360.0f;
+  // Both ends lie in (-360, 360), so their difference may be a full turn off: wrap it into
+  // [-180, 180].
+  _diff = std::remainder(_end - _start, 360.0f);
 }
 
 void RotateTo::update(float t) {

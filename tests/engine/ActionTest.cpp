@@ -134,6 +134,8 @@ TEST_F(ActionTest, RotateToTurnsTheShortestWayAndEndsAtTheTargetModulo360) {
   };
   const Case cases[] = {
       {350, 10, 360, 10}, {10, 350, 0, 350}, {750, 40, 35, 40}, {0, -90, -45, -90}, {-170, 170, -180, 170},
+      // Start and end on opposite sides of 0: still the short way (20 degrees, not 340).
+      {-350, 350, -360, 350}, {350, -350, 360, -350},
   };
   for (const Case& c : cases) {
     Node* n = addNode();
