@@ -89,8 +89,11 @@ void Widget::onExit() {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
-  const Affine toNode = getWorldToNodeTransform();
-  const Vec2 p = toNode.apply(worldPoint);
+  // A flattened transform (a zero scale here or above) covers no area; its inverse would be
+  // the identity, which would test the raw point.
+  const Affine toWorld = getNodeToWorldTransform();
+  if (!toWorld.isInvertible()) return false;
+  const Vec2 p = toWorld.inverse().apply(worldPoint);
   return Rect(Vec2::ZERO, getContentSize()).containsPoint(p);
 }
 

@@ -137,6 +137,28 @@ TEST_F(UiTest, HitTestFollowsTheFullTransform) {
   EXPECT_FALSE(small->hitTest(Vec2(41, 41)));
 }
 
+TEST_F(UiTest, WidgetFlattenedToNothingIsNeverHit) {
+  // A pop-up that grows from scale 0 (or a button hidden by scaling it away) covers no points:
+  // its transform cannot be inverted, and the raw tap point must not be tested as if it were.
+  Button* grown = add<Button>(scene, "grown", Vec2(50, 50), Size(100, 100));
+  grown->setAnchorPoint(Vec2::ZERO);
+  grown->setPosition(Vec2::ZERO);
+  ASSERT_TRUE(grown->hitTest(Vec2(50, 50)));
+  const struct {
+    float scaleX, scaleY;
+  } flattened[] = {{0, 0}, {0, 1}, {1, 0}};
+  for (const auto& f : flattened) {
+    grown->setScale(f.scaleX, f.scaleY);
+    EXPECT_FALSE(grown->hitTest(Vec2(50, 50))) << f.scaleX << "x" << f.scaleY;
+    EXPECT_FALSE(grown->hitTest(Vec2(0, 0))) << f.scaleX << "x" << f.scaleY;
+  }
+  grown->setScale(1.0f);
+  record(grown);
+  scene->setScale(0.0f);  // an ancestor flattened: the whole subtree is out of reach
+  EXPECT_FALSE(ui.tapAt(Vec2(50, 50)));
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(UiTest, ClippingPanelCutsTheHitAreaOfItsChildren) {
   Panel* clip = add<Panel>(scene, "clip", Vec2(0, 0), Size(100, 100));
   clip->setClippingEnabled(true);
