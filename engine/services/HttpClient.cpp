@@ -104,7 +104,9 @@ void HttpClient::deliver(uint64_t id, HttpResult result) {
   response->setResponseData(std::move(result.body));
   response->setResponseHeader(std::move(result.headers));
   response->setErrorBuffer(result.error);
-  if (const auto& callback = request->getResponseCallback()) {
+  // A copy: the callback may replace or clear itself on the request while it runs (to break
+  // a reference cycle), which would destroy the function being executed.
+  if (HttpRequest::ResponseCallback callback = request->getResponseCallback()) {
     callback(this, response.get());
   }
 }

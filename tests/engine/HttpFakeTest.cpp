@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,24 @@ TEST_F(HttpFakeTest, EveryRequestIsRecordedInOrder) {
   EXPECT_EQ(sent[0].method, "GET");
   EXPECT_EQ(sent[0].tag, "GET Image");
   EXPECT_EQ(sent[1].tag, "GET Time");
+}
+
+TEST_F(HttpFakeTest, ACallbackMayClearItselfWhileItRuns) {
+  // The usual way to break the cycle of a callback that holds its own request.
+  fake->route("http://a.example/", 200, "body");
+  eng::Ptr<HttpRequest> request(new HttpRequest());
+  request->release();
+  request->setUrl("http://a.example/");
+  std::string seen;
+  auto held = std::make_shared<std::string>("still alive after clearing");
+  request->setResponseCallback([&seen, held, request](HttpClient*, HttpResponse* r) {
+    r->getHttpRequest()->setResponseCallback(nullptr);
+    seen = *held + " " + request->getUrl();
+  });
+  HttpClient::getInstance()->send(request);
+  request = nullptr;
+  frame(0.0);
+  EXPECT_EQ(seen, "still alive after clearing http://a.example/");
 }
 
 }  // namespace
