@@ -122,8 +122,10 @@ struct CurlHttpBackend::Transfer {
     } else {
       result.succeeded = true;
     }
-    if (overCap || code == CURLE_FILESIZE_EXCEEDED) {
-      body.clear();  // never hand on part of a body
+    if (code != CURLE_OK) {
+      // A transfer cut short (over the cap, timed out, connection lost) holds part of a body
+      // at most: never hand that on, even when a 2xx status line had arrived.
+      body.clear();
     }
     result.body = std::move(body);
     result.headers = std::move(headers);

@@ -58,6 +58,19 @@ void addRoutes(httplib::Server& server) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kSlowAnswerMillis));
     res.set_content("late", "text/plain");
   });
+  server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+    // A 200 with the first part of the body, then silence (a type the server does not
+    // compress, so the part goes out at once).
+    res.set_chunked_content_provider("application/octet-stream", [](size_t offset,
+                                                                    httplib::DataSink& sink) {
+      if (offset == 0) {
+        return sink.write("first part", 10);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSlowAnswerMillis));
+      sink.done();
+      return true;
+    });
+  });
   server.Get(R"(/sized/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "text/plain");
   });
@@ -192,14 +205,19 @@ TEST_F(HttpClientTest, AnErrorStatusFailsButKeepsItsCodeAndBody) {
 
 TEST_F(HttpClientTest, AnAnswerSlowerThanTheTimeOutFails) {
   Answer slow;
+  Answer stalled;
   Answer quick;
   send(url("/binary"), quick);  // sent with the default time-out: a loaded machine is no fault
   HttpClient::getInstance()->setTimeoutForRead(0.3);
   send(url("/slow"), slow);
-  ASSERT_TRUE(runFramesUntil([&] { return slow.arrived && quick.arrived; }));
+  send(url("/stall"), stalled);
+  ASSERT_TRUE(runFramesUntil([&] { return slow.arrived && stalled.arrived && quick.arrived; }));
   EXPECT_FALSE(slow.succeed);
   EXPECT_EQ(slow.code, 0);
   EXPECT_NE(slow.error.find("timed out"), std::string::npos) << slow.error;
+  EXPECT_FALSE(stalled.succeed) << "a 200 whose body stops coming";
+  EXPECT_NE(stalled.error.find("timed out"), std::string::npos) << stalled.error;
+  EXPECT_TRUE(stalled.body.empty()) << "part of a body is never handed on";
   EXPECT_TRUE(quick.succeed) << "a slow request does not hold up another";
 }
 
