@@ -76,7 +76,8 @@ void HttpFake::start(const HttpJob& job, Done done) {
       answer.error = bodyTooLargeError(job.maxBodyBytes);
     }
   } else {
-    answer.error = "no route to " + job.url;
+    // Not the URL itself: failures are logged, and a URL may carry a token.
+    answer.error = "no route for this URL";
   }
   postAfter(delay, [done = std::move(done), answer = std::move(answer)] { done(answer); });
 }

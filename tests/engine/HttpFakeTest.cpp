@@ -99,6 +99,8 @@ TEST_F(HttpFakeTest, RoutesMatchExactlyOrByTheLongestPrefix) {
     EXPECT_EQ(answer.body, c.body);
     EXPECT_EQ(answer.error.empty(), c.succeed);
   }
+  EXPECT_FALSE(logs.contains("unrouted.example")) << "failures are logged by tag, not by URL";
+  EXPECT_TRUE(logs.contains("\"t\" failed"));
 }
 
 TEST_F(HttpFakeTest, ALaterRouteReplacesAndTheCapStillHolds) {
