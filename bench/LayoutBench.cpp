@@ -20,30 +20,12 @@ class BenchScreen : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   int clicks = 0;
 };
 
-class BenchScreenReader : public eng::ui::NodeReader {
- public:
-  static NodeReader* getInstance() {
-    static BenchScreenReader instance;
-    return &instance;
-  }
-  eng::Node* createNodeWithData(const eng::ui::NodeData& data) override {
-    auto* node = new BenchScreen();
-    if (!node->init()) {
-      delete node;
-      return nullptr;
-    }
-    node->autorelease();
-    applyProperties(node, data);
-    return node;
-  }
-};
-
 void BM_BuildLayout200(benchmark::State& state) {
   eng::test::Host host;
   eng::FileUtils::getInstance()->setResourceRoot(GR_SOURCE_DIR);
   eng::FileUtils::getInstance()->addSearchPath("tests/engine/data");
   auto* loader = eng::ui::LayoutLoader::getInstance();
-  loader->registerReader("BenchScreenReader", BenchScreenReader::getInstance);
+  loader->registerReader("BenchScreenReader", eng::ui::NodeReaderOf<BenchScreen>::getInstance);
   for (auto _ : state) {
     eng::Node* root = loader->createNode("Bench200.csb");
     if (!root) {

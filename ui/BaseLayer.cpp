@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LayoutComponent.h"
+#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/ScrollView.h"
 #include "platform/GeneralXBridge.h"
@@ -253,4 +254,23 @@ eng::Vec2 BaseLayer::getBottomRightPosInRealWorld(eng::Node* node) {
 float BaseLayer::calculateAngleBetweenPoints(const eng::Vec2& a, const eng::Vec2& b) {
   const float radians = std::atan2(b.y - a.y, b.x - a.x);
   return static_cast<float>(radians * kDegreesPerRadianClockwise);
+}
+
+eng::Node* BaseLayer::buildLayout(const char* readerName, eng::ui::NodeReader* (*reader)(),
+                                  const char* layoutFile, bool& readerRegistered) {
+  eng::ui::LayoutLoader* loader = eng::ui::LayoutLoader::getInstance();
+  // The flag alone would miss a loader whose readers were cleared (tests reset the engine).
+  if (!readerRegistered || !loader->isReaderRegistered(readerName)) {
+    loader->registerReader(readerName, reader);
+    readerRegistered = true;
+  }
+  return loader->createNode(layoutFile);
+}
+
+void BaseLayer::logNotAScreen(const char* layoutFile, const eng::Node* root) {
+  if (root) {
+    eng::log("KorvaneLog: %s holds no screen of the expected class; nothing shown", layoutFile);
+  } else {
+    eng::log("KorvaneLog: %s could not be built; nothing shown", layoutFile);
+  }
 }

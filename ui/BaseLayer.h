@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "engine/ui/NodeReader.h"
 #include "engine/ui/Timeline.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/WidgetCallbackProvider.h"
@@ -121,6 +122,23 @@ class BaseLayer : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   const eng::Size& getLayoutSize() const { return layoutSize; }
 
  protected:
+  // The screen pattern's newInstance for class X: registers X's reader under `readerName`
+  // once (`readerRegistered` is X::isRegistReaderObject), builds `layoutFile`, fits it and
+  // binds its nodes with X::loadControl. Null, with a log line, when the file cannot be built.
+  template <typename X>
+  static X* newScreen(const char* readerName, const char* layoutFile, bool& readerRegistered) {
+    eng::Node* root = buildLayout(readerName, &eng::ui::NodeReaderOf<X>::getInstance, layoutFile,
+                                  readerRegistered);
+    X* screen = dynamic_cast<X*>(root);
+    if (!screen) {
+      logNotAScreen(layoutFile, root);
+      return nullptr;
+    }
+    screen->doScaleChildren();
+    screen->loadControl();
+    return screen;
+  }
+
   // Refreshes visibleSize and visibleOrigin from the engine.
   void refreshVisibleArea();
 
@@ -139,4 +157,11 @@ class BaseLayer : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   // The layout's timeline, for screens that build it after scaling and run it on themselves
   // (looping "SpinAnim", or named animations later); null when the screen has none.
   eng::Ptr<eng::ui::Timeline> screenTimeline;
+
+ private:
+  // Registers the reader once, then builds the layout file's root (null when it fails).
+  static eng::Node* buildLayout(const char* readerName, eng::ui::NodeReader* (*reader)(),
+                                const char* layoutFile, bool& readerRegistered);
+  // Logs why newScreen gives null: the file failed, or its root is of another class.
+  static void logNotAScreen(const char* layoutFile, const eng::Node* root);
 };

@@ -63,26 +63,6 @@ eng::Scene* sceneForBox() {
 
 }  // namespace
 
-// Builds a GeneralMessageBox for the layout loader.
-class GeneralMessageBoxReader : public eng::ui::NodeReader {
- public:
-  static GeneralMessageBoxReader* getInstance() {
-    static GeneralMessageBoxReader reader;
-    return &reader;
-  }
-
-  eng::Node* createNodeWithData(const eng::ui::NodeData& data) override {
-    auto* box = new GeneralMessageBox();
-    if (!box->init()) {
-      delete box;
-      return nullptr;
-    }
-    box->autorelease();
-    applyProperties(box, data);
-    return box;
-  }
-};
-
 bool GeneralMessageBox::isRegistReaderObject = false;
 
 GeneralMessageBox::~GeneralMessageBox() = default;
@@ -90,19 +70,7 @@ GeneralMessageBox::~GeneralMessageBox() = default;
 bool GeneralMessageBox::init() { return BaseLayer::init(); }
 
 GeneralMessageBox* GeneralMessageBox::newInstance() {
-  eng::ui::LayoutLoader* loader = eng::ui::LayoutLoader::getInstance();
-  if (!isRegistReaderObject || !loader->isReaderRegistered(kReaderName)) {
-    loader->registerReader(kReaderName, [] { return GeneralMessageBoxReader::getInstance(); });
-    isRegistReaderObject = true;
-  }
-  auto* box = dynamic_cast<GeneralMessageBox*>(loader->createNode(kLayoutFile));
-  if (!box) {
-    eng::log("KorvaneLog: %s could not be built; no message box shown", kLayoutFile);
-    return nullptr;
-  }
-  box->doScaleChildren();
-  box->loadControl();
-  return box;
+  return newScreen<GeneralMessageBox>(kReaderName, kLayoutFile, isRegistReaderObject);
 }
 
 GeneralMessageBox* GeneralMessageBox::createGeneralMessageBox() {

@@ -106,7 +106,7 @@ class GeneralMessageBox : public BaseLayer {
   eng::ui::ImageView* getLoadingImage() const { return loadingImage; }
 
  private:
-  friend class GeneralMessageBoxReader;
+  friend class eng::ui::NodeReaderOf<GeneralMessageBox>;
   GeneralMessageBox() = default;
 
   // A new box on the running scene with its type and callbacks; null when it cannot be built.

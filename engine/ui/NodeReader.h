@@ -43,5 +43,28 @@ class NodeReader {
   static void applyProperties(Node* node, const NodeData& data);
 };
 
+// The reader of a class built the usual way: new T, init() (null when it fails),
+// autorelease(), then the entry's properties. Register it as
+// registerReader("TReader", &NodeReaderOf<T>::getInstance).
+template <typename T>
+class NodeReaderOf : public NodeReader {
+ public:
+  static NodeReader* getInstance() {
+    static NodeReaderOf instance;
+    return &instance;
+  }
+
+  Node* createNodeWithData(const NodeData& data) override {
+    T* node = new T();
+    if (!node->init()) {
+      delete node;
+      return nullptr;
+    }
+    node->autorelease();
+    applyProperties(node, data);
+    return node;
+  }
+};
+
 }  // namespace ui
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/services/AudioEngine.h"
+#include "engine/test/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/LayoutComponent.h"
@@ -43,6 +44,14 @@ class RoutingScreen : public BaseLayer {
     BaseLayer::orientationDidChange(sender);
     ++relayouts;
   }
+  // The screen pattern's newInstance, building the given layout file.
+  static RoutingScreen* newInstance(const char* file) {
+    return newScreen<RoutingScreen>("RoutingScreenReader", file, isRegistReaderObject);
+  }
+  void loadControl() { buttonClose = getChildByNameRecursively<eng::ui::Button>("btnClose", this); }
+  static bool isRegistReaderObject;
+  eng::ui::Button* buttonClose = nullptr;
+
   static std::string nameOf(eng::Object* sender) {
     auto* node = dynamic_cast<eng::Node*>(sender);
     return node ? node->getName() : "?";
@@ -52,18 +61,8 @@ class RoutingScreen : public BaseLayer {
   int relayouts = 0;
 };
 
-class RoutingScreenReader : public eng::ui::NodeReader {
- public:
-  static RoutingScreenReader* getInstance() {
-    static RoutingScreenReader reader;
-    return &reader;
-  }
-  eng::Node* createNodeWithData(const eng::ui::NodeData& data) override {
-    RoutingScreen* screen = eng::createAutoreleased<RoutingScreen>();
-    if (screen) applyProperties(screen, data);
-    return screen;
-  }
-};
+bool RoutingScreen::isRegistReaderObject = false;
+
 
 constexpr const char* kRoutingLayout = R"({
   "format": "eng-layout", "version": 1,
@@ -89,7 +88,7 @@ class BaseLayerTest : public ScreenFixture {
     std::ofstream(folder + "layouts/RoutingScreen.json") << kRoutingLayout;
     eng::FileUtils::getInstance()->addSearchPath(folder);
     eng::ui::LayoutLoader::getInstance()->registerReader(
-        "RoutingScreenReader", [] { return RoutingScreenReader::getInstance(); });
+        "RoutingScreenReader", &eng::ui::NodeReaderOf<RoutingScreen>::getInstance);
   }
 
   RoutingScreen* openRoutingScreen() {
@@ -119,6 +118,29 @@ class BaseLayerTest : public ScreenFixture {
 
   eng::ui::Widget* widget = nullptr;
 };
+
+TEST_F(BaseLayerTest, NewInstanceRegistersItsReaderBuildsFitsAndBindsItsLayout) {
+  eng::ui::LayoutLoader::getInstance()->unregisterReader("RoutingScreenReader");
+  RoutingScreen::isRegistReaderObject = false;
+  RoutingScreen* screen = RoutingScreen::newInstance("RoutingScreen.csb");
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(RoutingScreen::isRegistReaderObject);
+  EXPECT_TRUE(eng::ui::LayoutLoader::getInstance()->isReaderRegistered("RoutingScreenReader"));
+  EXPECT_EQ(screen->getLayoutSize(), Size(640, 1136));
+  ASSERT_NE(screen->buttonClose, nullptr);
+  EXPECT_EQ(screen->buttonClose->getName(), "btnClose");
+}
+
+TEST_F(BaseLayerTest, NewInstanceOfAMissingOrForeignLayoutIsNullWithALogLine) {
+  const std::string folder = host.writablePath() + "testres/";
+  std::ofstream(folder + "layouts/PlainLayer.json")
+      << R"({"format": "eng-layout", "version": 1, "root": {"class": "Layer", "size": [10, 10]}})";
+  eng::test::LogCapture log;
+  EXPECT_EQ(RoutingScreen::newInstance("PlainLayer.csb"), nullptr);
+  EXPECT_TRUE(log.contains("PlainLayer.csb holds no screen of the expected class"));
+  EXPECT_EQ(RoutingScreen::newInstance("NoSuchScreen.csb"), nullptr);
+  EXPECT_TRUE(log.contains("NoSuchScreen.csb could not be built"));
+}
 
 TEST_F(BaseLayerTest, LayoutCallbacksReachTheHandlersOrTheMapOrNothing) {
   RoutingScreen* screen = openRoutingScreen();

@@ -54,32 +54,13 @@ class SampleScreen : public eng::Layer, public eng::ui::WidgetCallbackProvider {
 
 class SampleSeat : public SampleScreen {};
 
-template <typename T>
-class SampleReader : public eng::ui::NodeReader {
- public:
-  static NodeReader* getInstance() {
-    static SampleReader instance;
-    return &instance;
-  }
-  Node* createNodeWithData(const eng::ui::NodeData& data) override {
-    T* node = new T();
-    if (!node->init()) {
-      delete node;
-      return nullptr;
-    }
-    node->autorelease();
-    applyProperties(node, data);
-    return node;
-  }
-};
-
 class LayoutLoaderTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
     LayoutLoader::getInstance()->reset();
-    LayoutLoader::getInstance()->registerReader("SampleScreenReader", SampleReader<SampleScreen>::getInstance);
-    LayoutLoader::getInstance()->registerReader("SampleSeatReader", SampleReader<SampleSeat>::getInstance);
+    LayoutLoader::getInstance()->registerReader("SampleScreenReader", eng::ui::NodeReaderOf<SampleScreen>::getInstance);
+    LayoutLoader::getInstance()->registerReader("SampleSeatReader", eng::ui::NodeReaderOf<SampleSeat>::getInstance);
   }
   void TearDown() override { LayoutLoader::getInstance()->reset(); }
 
