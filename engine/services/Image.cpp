@@ -3,6 +3,7 @@
 #include <png.h>
 #include <stdio.h>  // jpeglib.h needs FILE declared first
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -56,6 +57,11 @@ struct JpegDecoder {
 }
 
 void jpegWarning(j_common_ptr info, int level) {
+  // Past the end of the data libjpeg would paint the missing rows grey and report success:
+  // a cut file (an interrupted download or write) is not a picture.
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+    jpegFail(info);
+  }
   if (level < 0 && info->err->num_warnings++ == 0) {
     char message[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, message);

@@ -160,6 +160,7 @@ TEST_F(ImageTest, BytesThatAreNotAWholePictureFailCleanly) {
       {"truncated PNG", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
       {"JPEG signature then garbage", jpegGarbage},
       {"JPEG cut inside its header", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+      {"JPEG cut inside its picture data", Bytes(jpeg.begin(), jpeg.end() - 6)},
       {"PNG claiming a picture too large to hold", pngClaimingSize(png, 100000, 100000)},
   };
   for (const auto& c : cases) {
