@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -336,6 +338,43 @@ TEST_F(HttpClientTest, AClosedPortFailsWithoutAStatus) {
   EXPECT_FALSE(answer.succeed);
   EXPECT_EQ(answer.code, 0);
   EXPECT_FALSE(answer.error.empty());
+}
+
+TEST_F(HttpClientTest, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
+  // A listening socket whose accept queue is full: the kernel drops further connection
+  // attempts, so a connect hangs until the client gives up.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; ++i) {
+    int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(filler);
+  }
+  HttpClient::getInstance()->setTimeoutForConnect(0.3);
+  Answer answer;
+  send("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/", answer);
+  ASSERT_TRUE(runFramesUntilArrived(answer));
+  for (int fd : fillers) {
+    close(fd);
+  }
+  close(listener);
+  if (answer.error.find("refused") != std::string::npos) {
+    GTEST_SKIP() << "this kernel refuses, rather than drops, connections over the queue";
+  }
+  EXPECT_FALSE(answer.succeed);
+  EXPECT_EQ(answer.code, 0);
+  // libcurl words a connect time-out "Connection timeout…" or "…Timeout was reached"; the
+  // total time-out (30 s here, past the wait above) would say "timed out".
+  std::string error = answer.error;
+  std::transform(error.begin(), error.end(), error.begin(), ::tolower);
+  EXPECT_NE(error.find("timeout"), std::string::npos) << answer.error;
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingAnswersSafely) {
