@@ -321,15 +321,26 @@ TEST_F(HttpClientTest, APostCarriesItsHeadersAndBody) {
   EXPECT_EQ(sent[0].tag, "post");
 }
 
-TEST_F(HttpClientTest, AClosedPortFailsWithoutAStatus) {
-  // A port that was free a moment ago: bound, read and closed again without listening.
-  int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
+// A TCP socket bound to a free loopback port, which `address` then names; -1 on failure.
+int bindLoopback(sockaddr_in& address) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  address = sockaddr_in{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(HttpClientTest, AClosedPortFailsWithoutAStatus) {
+  // A port that was free a moment ago: bound, read and closed again without listening.
+  sockaddr_in address{};
+  int probe = bindLoopback(address);
+  ASSERT_GE(probe, 0);
   close(probe);
   int closedPort = ntohs(address.sin_port);
   Answer answer;
@@ -343,14 +354,10 @@ TEST_F(HttpClientTest, AClosedPortFailsWithoutAStatus) {
 TEST_F(HttpClientTest, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
   // A listening socket whose accept queue is full: the kernel drops further connection
   // attempts, so a connect hangs until the client gives up.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int listener = bindLoopback(address);
+  ASSERT_GE(listener, 0);
   ASSERT_EQ(listen(listener, 0), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
   std::vector<int> fillers;
   for (int i = 0; i < 3; ++i) {
     int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
