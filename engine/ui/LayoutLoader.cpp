@@ -56,6 +56,17 @@ bool loadDocument(const std::string& file, rapidjson::Document& doc) {
   return true;
 }
 
+// The root entry of a usable layout file; null (logged) otherwise.
+const rapidjson::Value* loadRoot(const std::string& file, rapidjson::Document& doc) {
+  if (!loadDocument(file, doc)) return nullptr;
+  auto root = doc.FindMember("root");
+  if (root == doc.MemberEnd() || !root->value.IsObject()) {
+    eng::log("layout \"%s\": \"root\" must be an object", file.c_str());
+    return nullptr;
+  }
+  return &root->value;
+}
+
 }  // namespace
 
 LayoutLoader* LayoutLoader::getInstance() {
@@ -92,14 +103,10 @@ NodeReader* LayoutLoader::findReader(const std::string& readerName) {
 
 Node* LayoutLoader::createNode(const std::string& file) {
   rapidjson::Document doc;
-  if (!loadDocument(file, doc)) return nullptr;
-  auto root = doc.FindMember("root");
-  if (root == doc.MemberEnd() || !root->value.IsObject()) {
-    eng::log("layout \"%s\": \"root\" must be an object", file.c_str());
-    return nullptr;
-  }
+  const rapidjson::Value* root = loadRoot(file, doc);
+  if (!root) return nullptr;
   LayoutBuild build(this, file);
-  Node* node = build.buildNode(root->value, nullptr);
+  Node* node = build.buildNode(*root, nullptr);
   if (!node) eng::log("layout \"%s\": not built", file.c_str());
   return node;
 }
@@ -189,16 +196,12 @@ Node* LayoutBuild::buildNestedFile(const std::string& nested) {
     return nullptr;
   }
   rapidjson::Document doc;
-  if (!loadDocument(nested, doc)) return nullptr;
-  auto root = doc.FindMember("root");
-  if (root == doc.MemberEnd() || !root->value.IsObject()) {
-    eng::log("layout \"%s\": \"root\" must be an object", nested.c_str());
-    return nullptr;
-  }
+  const rapidjson::Value* root = loadRoot(nested, doc);
+  if (!root) return nullptr;
   files.push_back(nested);
   std::vector<std::string> outerNames;
   outerNames.swap(names);
-  Node* node = buildNode(root->value, nullptr);
+  Node* node = buildNode(*root, nullptr);
   names.swap(outerNames);
   files.pop_back();
   return node;
@@ -368,11 +371,8 @@ bool bytes(const rapidjson::Value& v, size_t count, uint8_t* out) {
 }  // namespace
 
 bool LayoutBuild::readVec2(const Value& obj, const char* key, Vec2& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
   float v[2];
-  if (!numbers(it->value, 2, v)) {
-    warn(std::string("\"") + key + "\" should be [x, y]; ignored");
+  if (!typedMember(*this, obj, key, [&v](const Value& x) { return numbers(x, 2, v); }, "[x, y]")) {
     return false;
   }
   out = Vec2(v[0], v[1]);
@@ -380,23 +380,17 @@ bool LayoutBuild::readVec2(const Value& obj, const char* key, Vec2& out) const {
 }
 
 bool LayoutBuild::readSize(const Value& obj, const char* key, Size& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
   float v[2];
-  if (!numbers(it->value, 2, v) || v[0] < 0 || v[1] < 0) {
-    warn(std::string("\"") + key + "\" should be [width, height], not negative; ignored");
-    return false;
-  }
+  auto check = [&v](const Value& x) { return numbers(x, 2, v) && v[0] >= 0 && v[1] >= 0; };
+  if (!typedMember(*this, obj, key, check, "[width, height], not negative")) return false;
   out = Size(v[0], v[1]);
   return true;
 }
 
 bool LayoutBuild::readColor3(const Value& obj, const char* key, Color3B& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
   uint8_t c[3];
-  if (!bytes(it->value, 3, c)) {
-    warn(std::string("\"") + key + "\" should be [r, g, b] of 0-255; ignored");
+  if (!typedMember(*this, obj, key, [&c](const Value& x) { return bytes(x, 3, c); },
+                   "[r, g, b] of 0-255")) {
     return false;
   }
   out = Color3B(c[0], c[1], c[2]);
@@ -404,11 +398,9 @@ bool LayoutBuild::readColor3(const Value& obj, const char* key, Color3B& out) co
 }
 
 bool LayoutBuild::readColor4(const Value& obj, const char* key, Color4B& out) const {
-  auto it = obj.FindMember(key);
-  if (it == obj.MemberEnd()) return false;
   uint8_t c[4];
-  if (!bytes(it->value, 4, c)) {
-    warn(std::string("\"") + key + "\" should be [r, g, b, a] of 0-255; ignored");
+  if (!typedMember(*this, obj, key, [&c](const Value& x) { return bytes(x, 4, c); },
+                   "[r, g, b, a] of 0-255")) {
     return false;
   }
   out = Color4B(c[0], c[1], c[2], c[3]);
