@@ -36,20 +36,8 @@ void EventDispatcher::addListenerWithSceneGraphPriority(EventListener* listener,
     log("EventDispatcher: scene-graph listener refused (%s)", listener ? "no node" : "null listener");
     return;
   }
-  if (listener->_registered) {
-    log("EventDispatcher: listener already registered; not added again");
-    return;
-  }
-  if (!listener->checkAvailable()) {
-    log("EventDispatcher: listener of \"%s\" has nothing to call; not added", node->getName().c_str());
-    return;
-  }
-  listener->_registered = true;
-  listener->_node = node;
-  listener->_fixedPriority = 0;
+  if (!registerListener(listener, node, 0)) return;
   listener->_paused = !node->isRunning();
-  listener->_registration = _nextRegistration++;
-  _listeners.emplace_back(listener);
   _byNode[node].push_back(listener);
 }
 
@@ -58,20 +46,30 @@ void EventDispatcher::addListenerWithFixedPriority(EventListener* listener, int 
     log("EventDispatcher: null listener refused");
     return;
   }
+  registerListener(listener, nullptr, priority);
+}
+
+bool EventDispatcher::registerListener(EventListener* listener, Node* node, int priority) {
   if (listener->_registered) {
     log("EventDispatcher: listener already registered; not added again");
-    return;
+    return false;
   }
   if (!listener->checkAvailable()) {
-    log("EventDispatcher: listener with nothing to call; not added");
-    return;
+    if (node) {
+      log("EventDispatcher: listener of \"%s\" has nothing to call; not added",
+          node->getName().c_str());
+    } else {
+      log("EventDispatcher: listener with nothing to call; not added");
+    }
+    return false;
   }
   listener->_registered = true;
-  listener->_node = nullptr;
+  listener->_node = node;
   listener->_fixedPriority = priority;
   listener->_paused = false;
   listener->_registration = _nextRegistration++;
   _listeners.emplace_back(listener);
+  return true;
 }
 
 void EventDispatcher::removeListener(EventListener* listener) {
@@ -212,7 +210,6 @@ void EventDispatcher::dispatchEvent(Event* event) {
   if (!_enabled) return;
   auto* custom = static_cast<CustomEvent*>(event);
   const std::string& name = custom->getEventName();
-  ++_dispatchDepth;
   std::vector<Ptr<EventListener>> listeners = listenersInOrder([&name](const EventListener* l) {
     return l->getType() == EventListener::Type::CUSTOM &&
            static_cast<const CustomListener*>(l)->getEventName() == name;
@@ -224,7 +221,6 @@ void EventDispatcher::dispatchEvent(Event* event) {
     if (custom->isStopped()) break;
   }
   custom->setCurrentTarget(nullptr);
-  --_dispatchDepth;
 }
 
 EventDispatcher::TouchReport EventDispatcher::dispatchTouch(TouchPhase phase, int touchId,
@@ -264,7 +260,6 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event, TouchReport* report)
   Touch* touch = event->getTouch();
   int id = touch->getId();
   TouchPhase phase = event->getEventCode();
-  ++_dispatchDepth;
   std::vector<Ptr<EventListener>> listeners = listenersInOrder([](const EventListener* l) {
     return l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE;
   });
@@ -297,7 +292,6 @@ void EventDispatcher::dispatchTouchEvent(TouchEvent* event, TouchReport* report)
     if (l->_swallow || event->isStopped()) break;
   }
   event->setCurrentTarget(nullptr);
-  --_dispatchDepth;
 }
 
 void EventDispatcher::cancelAllTouches() {

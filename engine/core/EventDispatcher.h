@@ -68,6 +68,8 @@ class EventDispatcher {
   // The wanted listeners in calling order, retained for the length of a dispatch.
   std::vector<Ptr<EventListener>> listenersInOrder(
       const std::function<bool(const EventListener*)>& wanted);
+  // Checks and records a listener (node null for fixed priority); false when refused (logged).
+  bool registerListener(EventListener* listener, Node* node, int priority);
   static bool isCallable(const EventListener* listener);
   void dispatchTouchEvent(TouchEvent* event, TouchReport* report);
   void forEachInSubtree(Node* node, bool recursive, const std::function<void(EventListener*)>& fn);
@@ -76,7 +78,6 @@ class EventDispatcher {
   std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
   std::unordered_map<int, Ptr<Touch>> _touches;
   uint64_t _nextRegistration = 1;
-  int _dispatchDepth = 0;
   bool _enabled = true;
 };
 
