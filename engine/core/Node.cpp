@@ -388,14 +388,12 @@ size_t Node::getNumberOfRunningActions() const {
 // ---- timers -------------------------------------------------------------------------------
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
-  scheduler()->scheduleFollowingPause(callback, this, 0.0f, Scheduler::kRepeatForever, 0.0f,
-                                      !_running, key);
+  schedule(callback, 0.0f, Scheduler::kRepeatForever, 0.0f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval,
                     const std::string& key) {
-  scheduler()->scheduleFollowingPause(callback, this, interval, Scheduler::kRepeatForever, 0.0f,
-                                      !_running, key);
+  schedule(callback, interval, Scheduler::kRepeatForever, 0.0f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
@@ -405,14 +403,13 @@ void Node::schedule(const std::function<void(float)>& callback, float interval, 
 
 void Node::scheduleOnce(const std::function<void(float)>& callback, float delay,
                         const std::string& key) {
-  scheduler()->scheduleFollowingPause(callback, this, 0.0f, 0, delay, !_running, key);
+  schedule(callback, 0.0f, 0, delay, key);
 }
 
 void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
 
 void Node::unscheduleAll() {
   scheduler()->unscheduleAllForTarget(this);
-  _updateScheduled = false;
 }
 
 bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
@@ -420,12 +417,10 @@ bool Node::isScheduled(const std::string& key) const { return scheduler()->isSch
 void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
 
 void Node::scheduleUpdateWithPriority(int priority) {
-  _updateScheduled = true;
   scheduler()->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {
-  _updateScheduled = false;
   scheduler()->unscheduleUpdate(this);
 }
 

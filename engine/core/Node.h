@@ -243,7 +243,6 @@ class Node : public Object {
   bool _cascadeColor = false;
 
   bool _running = false;
-  bool _updateScheduled = false;
   uint64_t _visitCount = 0;
 };
 
