@@ -63,31 +63,24 @@ void Scheduler::arm(Callback callback, void* target, float interval, unsigned in
   }
   interval = validTime(interval, "interval", key);
   delay = validTime(delay, "delay", key);
-  uint64_t armedIn = _inTimerPass ? _passNumber : 0;
-  if (Timer* pending = findPending(target, key)) {
-    // Re-arm: new timing, first callback kept.
-    pending->interval = interval;
-    pending->repeat = repeat;
-    pending->delay = delay;
-    pending->elapsed = 0.0;
-    pending->waitingFirst = true;
-    pending->runs = 0;
-    pending->paused = paused;
-    pending->followsPause = followsPause;
-    pending->armedInPass = armedIn;
-    return;
+  // Re-arming a pending key keeps its first callback and takes the new timing.
+  Timer* timer = findPending(target, key);
+  if (!timer) {
+    timer = new Timer();
+    timer->callback = std::move(callback);
+    timer->target = target;
+    timer->key = key;
+    _timers.push_back(timer);
   }
-  auto* timer = new Timer();
-  timer->callback = std::move(callback);
-  timer->target = target;
-  timer->key = key;
   timer->interval = interval;
   timer->repeat = repeat;
   timer->delay = delay;
+  timer->elapsed = 0.0;
+  timer->waitingFirst = true;
+  timer->runs = 0;
   timer->paused = paused;
   timer->followsPause = followsPause;
-  timer->armedInPass = armedIn;
-  _timers.push_back(timer);
+  timer->armedInPass = _inTimerPass ? _passNumber : 0;
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
