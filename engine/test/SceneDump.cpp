@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scheduler.h"
+#include "engine/ui/UiDescribe.h"
 
 namespace eng {
 namespace test {
@@ -47,8 +48,7 @@ std::string dumpLine(const Node* node) {
   }
   line += node->isVisible() ? " visible" : " hidden";
   line += " opacity=" + std::to_string(node->getDisplayedOpacity());
-  Color3B c = node->getDisplayedColor();
-  line += " color=(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+  line += " color=" + ui::colorText(node->getDisplayedColor());
   node->describe(line);
   Engine* engine = Engine::getInstance();
   size_t actions = engine->getActionManager()->getNumberOfRunningActionsInTarget(node);
