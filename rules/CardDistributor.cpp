@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/base/Clock.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "rules/Chance.h"
 #include "rules/GameDetail.h"
 #include "rules/HandCalculator.h"
 #include "rules/OnlineTableView.h"
@@ -21,21 +21,6 @@ constexpr int kMediumLevel = 1;
 constexpr int kDealtPerSide = kHandSize;
 // A restored hand holds 10 cards, or 11 when its side had drawn and not yet discarded.
 constexpr size_t kLargestHand = kHandSize + 1;
-
-// One pass: for i from 1 to size - 1, swap element i with element draw(i + 1).
-template <typename Draw>
-void shufflePass(std::vector<CardNumber>& cards, Draw draw) {
-  for (size_t i = 1; i < cards.size(); ++i) {
-    size_t j = static_cast<size_t>(draw(static_cast<int>(i) + 1));
-    if (i != j) {
-      std::swap(cards[i], cards[j]);
-    }
-  }
-}
-
-void shuffleWithRand(std::vector<CardNumber>& cards) {
-  shufflePass(cards, [](int n) { return eng::Random::rand() % n; });
-}
 
 void shuffleWithCustomRand(std::vector<CardNumber>& cards) { shufflePass(cards, customRand); }
 
@@ -62,7 +47,7 @@ std::string findHandSizeFault(const std::vector<CardNumber>& player,
 }  // namespace
 
 int customRand(int n) {
-  eng::Random::srand(static_cast<unsigned>(eng::Clock::wallSeconds()));
+  reseedWithCurrentSecond();
   if (n <= 0) {
     return 0;
   }

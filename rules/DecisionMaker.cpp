@@ -1,16 +1,15 @@
 #include "rules/DecisionMaker.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Clock.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "rules/CardDistributor.h"
+#include "rules/Chance.h"
 #include "rules/GameDetail.h"
 #include "rules/HandCalculator.h"
 #include "rules/OpponentTableView.h"
@@ -70,9 +69,6 @@ int currentLevel() { return RulesSettings::getInstance()->getDifficulty(); }
 // Column of a per-level table: easy, medium, and hard for every other level.
 int levelColumn(int level) { return level == kEasy ? 0 : level == kMedium ? 1 : 2; }
 
-// True for round(p x 100) of the 100 values of rand() % 100.
-bool yesOrNo(double p) { return eng::Random::rand() % 100 < std::lround(p * 100.0); }
-
 bool isStraight(const GameDetail* detail) {
   return detail != nullptr && detail->gameMode == GModeStraight;
 }
@@ -99,15 +95,11 @@ std::vector<CardNumber> deadwoodCardsOf(const std::vector<CardNumber>& cards) {
   return analysis.getVecDeadwoods();
 }
 
-// Two passes; each swaps element i, from the second to the last, with element rand() % (i + 1).
+// The candidate lists of the discard choice and of the stock arrangement are shuffled twice.
 template <typename T>
 void shuffleTwice(std::vector<T>& items) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 1; i < items.size(); ++i) {
-      size_t j = static_cast<size_t>(eng::Random::rand() % static_cast<int>(i + 1));
-      std::swap(items[i], items[j]);
-    }
-  }
+  shuffleWithRand(items);
+  shuffleWithRand(items);
 }
 
 bool removeFirst(std::vector<CardNumber>& cards, CardNumber card) {
@@ -487,7 +479,7 @@ std::vector<CardNumber> DecisionMaker::discardCandidates() const {
 }
 
 CardNumber DecisionMaker::getOpponentDiscard(OpponentTableView& table) {
-  eng::Random::srand(static_cast<unsigned>(eng::Clock::wallSeconds()));
+  reseedWithCurrentSecond();
   std::vector<CardNumber> candidates = discardCandidates();
   if (candidates.empty()) {
     eng::log("DecisionMaker: asked for a discard from an empty hand");
