@@ -10,8 +10,6 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EventDispatcher.h"
 
 using namespace appglobal;
 
@@ -73,10 +71,6 @@ float getSpeedMultiplier() {
     default:
       return 1.0f;
   }
-}
-
-void AppGlobal::raiseEvent(const char* name, void* data) {
-  eng::Engine::getInstance()->getEventDispatcher()->dispatchCustomEvent(name, data);
 }
 
 void AppGlobal::init() {
@@ -285,17 +279,17 @@ void AppGlobal::setHardShufflingAmount(int amount) {
 int AppGlobal::getCurrentBackGround() { return read<int>(kKeyCurrentBackGround); }
 void AppGlobal::setCurrentBackGround(int index) {
   put(kKeyCurrentBackGround, index);
-  raiseEvent(CustomEventName::kChangeSkin);
+  raiseCustomEvent(CustomEventName::kChangeSkin);
 }
 int AppGlobal::getCurrentCardBack() { return read<int>(kKeyCurrentCardBack); }
 void AppGlobal::setCurrentCardBack(int index) {
   put(kKeyCurrentCardBack, index);
-  raiseEvent(CustomEventName::kChangeSkin);
+  raiseCustomEvent(CustomEventName::kChangeSkin);
 }
 int AppGlobal::getCurrentCardFace() { return read<int>(kKeyCurrentCardFace); }
 void AppGlobal::setCurrentCardFace(int index) {
   put(kKeyCurrentCardFace, index);
-  raiseEvent(CustomEventName::kChangeSkin);
+  raiseCustomEvent(CustomEventName::kChangeSkin);
 }
 
 // ---- Profile ----

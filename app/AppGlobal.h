@@ -351,7 +351,6 @@ class AppGlobal {
   // Block of guest statistics for the cached difficulty.
   int guestStatsBlock() const;
   static int checkedDifficulty(int level);
-  static void raiseEvent(const char* name, void* data = nullptr);
   // "CoinsAdded" with the amount as zero-terminated "%d" text, valid during the dispatch.
   static void raiseCoinsAdded(int amount);
 

@@ -9,7 +9,7 @@ using namespace appglobal;
 
 void AppGlobal::raiseCoinsAdded(int amount) {
   std::string text = std::to_string(amount);
-  raiseEvent(CustomEventName::kCoinsAdded, text.data());
+  raiseCustomEvent(CustomEventName::kCoinsAdded, text.data());
 }
 
 int AppGlobal::getUserCoins(bool cached) {
@@ -50,14 +50,14 @@ void AppGlobal::addUserLevel(float xp) {
   userLevel += xp;
   // A listener of "LevelUp" sees the new level in the cache while the store still holds the
   // old one.
-  if (wholeLevel(userLevel) > oldLevel) raiseEvent(CustomEventName::kLevelUp);
+  if (wholeLevel(userLevel) > oldLevel) raiseCustomEvent(CustomEventName::kLevelUp);
   putAndFlush(kKeyUserLevel, userLevel);
-  raiseEvent(CustomEventName::kXPAdded);
+  raiseCustomEvent(CustomEventName::kXPAdded);
 }
 
 void AppGlobal::addRegisteredUserLevel(float xp) {
   persist(kKeyRegisteredUserLevel, registeredUserLevel, registeredUserLevel + xp);
-  raiseEvent(CustomEventName::kXPAdded);
+  raiseCustomEvent(CustomEventName::kXPAdded);
 }
 
 void AppGlobal::setUserLevel(float value) {

@@ -38,3 +38,6 @@ constexpr const char* kSfsConnectionLostByKick = "sfs_connection_lost_by_kick";
 
 // The fixed priority of every custom-event listener of the system.
 constexpr int kCustomEventPriority = 1;
+
+// Dispatches the custom event `name` with `data` to its listeners at once (main thread).
+void raiseCustomEvent(const char* name, void* data = nullptr);

@@ -50,8 +50,6 @@ constexpr long kHttpOk = 200;
 
 eng::EventDispatcher* dispatcher() { return eng::Engine::getInstance()->getEventDispatcher(); }
 
-void raise(const char* eventName) { dispatcher()->dispatchCustomEvent(eventName); }
-
 void logTap(const char* event) {
   GeneralXBridge::logEventWithContenType(event, GeneralFunction::kButtonsTracked);
 }
@@ -182,7 +180,7 @@ void GeneralFunction::showPendingMainMenu() {
 
 void GeneralFunction::showAlertCallback(const std::string& result) {
   if (result == "ResetStatisticsYes") {
-    raise(CustomEventName::kResetStatistics);
+    raiseCustomEvent(CustomEventName::kResetStatistics);
     return;
   }
   const bool resume = result == "ConfirmNewgameYes";
@@ -211,7 +209,7 @@ void GeneralFunction::orientationDidChange(const std::string& orientation) {
   }
   view->setFrameSize(width, height);
   view->setDesignResolutionSize(width, height, kShowAllPolicy);
-  raise(CustomEventName::kOrientationDidChange);
+  raiseCustomEvent(CustomEventName::kOrientationDidChange);
 }
 
 // ---- remote configuration -----------------------------------------------------------------------
@@ -265,7 +263,7 @@ void GeneralFunction::rewardForWatchedVideo(int coins) {
 
 void GeneralFunction::setVideoRewardAvailable(int available) {
   videoRewardAvailable = available != 0;
-  raise(CustomEventName::kUpdateRewardVideoButton);
+  raiseCustomEvent(CustomEventName::kUpdateRewardVideoButton);
 }
 
 // ---- daily bonus --------------------------------------------------------------------------------

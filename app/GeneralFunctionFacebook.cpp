@@ -27,10 +27,6 @@ constexpr const char* kPictureQuery = "?type=large";
 
 fb::Plugin* plugin() { return fb::Plugin::getInstance(); }
 
-void raise(const char* eventName) {
-  eng::Engine::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
-}
-
 }  // namespace
 
 // Hears the plug-in's answers for the services object (the others keep the empty defaults).
@@ -125,7 +121,7 @@ void GeneralFunction::failLogin(const std::string& message, bool showBox) {
   fbLoginPending = false;
   cancelPendingSignUp();
   closeLoadingBox();
-  raise(CustomEventName::kFbLoginFail);
+  raiseCustomEvent(CustomEventName::kFbLoginFail);
   if (showBox) GeneralMessageBox::showOKMessageBox(kFbFailTitle, kFbFailMessage, nullptr);
 }
 
@@ -168,7 +164,7 @@ void GeneralFunction::doLogOutFB(bool reconnect) {
   AppGlobal* global = AppGlobal::getInstance();
   global->setFBUserID("");
   global->setIsRegisteredUser(0);
-  raise(CustomEventName::kFbLoginLogoutSuccess);
+  raiseCustomEvent(CustomEventName::kFbLoginLogoutSuccess);
   if (!reconnect) return;
   BaseGameServer* server = BaseGameServer::getInstance();
   server->logout();

@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "app/AppGlobal.h"
+#include "app/CustomEventName.h"
 #include "engine/base/Log.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EventDispatcher.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/Image.h"
@@ -57,10 +56,6 @@ bool isWellFormedAuthority(const std::string& authority) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   }
   return std::atoi(port.c_str()) <= 65535;
-}
-
-void raise(const char* eventName) {
-  eng::Engine::getInstance()->getEventDispatcher()->dispatchCustomEvent(eventName);
 }
 
 }  // namespace
@@ -210,7 +205,7 @@ void UserController::showBuiltInOpponentAvatar(const std::string& given) {
   opponent.lastShown = nextSerial++;
   if (!sprite) return;
   opponent.sprite = sprite;
-  raise(kAvatarOpponentUser);
+  raiseCustomEvent(kAvatarOpponentUser);
 }
 
 void UserController::requestPicture(const std::string& url, const std::string& kind) {
@@ -267,7 +262,7 @@ void UserController::onPictureResponse(eng::HttpResponse* response, const std::s
   if (!sprite) return;
   slot->sprite = sprite;
   slot->lastShown = serial;
-  raise(kind == kAvatarMainUser ? kAvatarMainUser : kAvatarOpponentUser);
+  raiseCustomEvent(kind == kAvatarMainUser ? kAvatarMainUser : kAvatarOpponentUser);
 }
 
 eng::Sprite* UserController::getMainUserAvatarSprite() {
