@@ -30,7 +30,7 @@ class BenchTable : public OpponentTableView {
 
 class HardLevel : public RulesSettings {
  public:
-  int getDifficulty() const override { return 2; }
+  int getDifficulty() const override { return kLevelHard; }
 };
 
 // A hand in play: both hands dealt, the up-card on the pile and the rest in the stock.

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kEasyLevel = 0;
-constexpr int kMediumLevel = 1;
 // Cards each side receives in the deal.
 constexpr int kDealtPerSide = kHandSize;
 // A restored hand holds 10 cards, or 11 when its side had drawn and not yet discarded.
@@ -118,9 +116,9 @@ bool CardDistributor::copyOnlineDeal() {
 int CardDistributor::shufflingAmount() {
   const RulesSettings* settings = RulesSettings::getInstance();
   int level = settings->getDifficulty();
-  int amount = level == kEasyLevel     ? settings->getEasyShufflingAmount()
-               : level == kMediumLevel ? settings->getMediumShufflingAmount()
-                                       : settings->getHardShufflingAmount();
+  int amount = level == RulesSettings::kLevelEasy     ? settings->getEasyShufflingAmount()
+               : level == RulesSettings::kLevelMedium ? settings->getMediumShufflingAmount()
+                                                      : settings->getHardShufflingAmount();
   int kept = std::clamp(amount, kMinShufflingAmount, kMaxShufflingAmount);
   if (kept != amount) {
     eng::log("CardDistributor: shuffling amount %d is out of range; using %d", amount, kept);

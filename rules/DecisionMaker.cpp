@@ -17,9 +17,11 @@
 
 namespace {
 
-constexpr int kEasy = 0;
-constexpr int kMedium = 1;
-constexpr int kHard = 2;
+constexpr int kEasy = RulesSettings::kLevelEasy;
+constexpr int kMedium = RulesSettings::kLevelMedium;
+constexpr int kHard = RulesSettings::kLevelHard;
+// Per-level tables have a column for easy, medium, and hard or any other level.
+constexpr int kLevelColumns = 3;
 
 // Draw choice: a value gap of this much or more decides by value alone.
 constexpr int kDecisiveValueGap = 6;
@@ -30,7 +32,7 @@ constexpr int kSoftLineScore = 61;
 // (easy, medium, hard and any other level).
 constexpr int kSoftLineBands = 4;
 constexpr int kSoftLineBandFloor[kSoftLineBands] = {91, 81, 71, 61};
-constexpr double kSoftLineChance[kSoftLineBands][3] = {
+constexpr double kSoftLineChance[kSoftLineBands][kLevelColumns] = {
     {0.7, 0.5, 0.2}, {0.6, 0.4, 0.1}, {0.5, 0.3, 0.05}, {0.4, 0.2, 0.05}};
 // On the soft line, the chance to throw the feeding card that helps the player least.
 constexpr double kSoftLineFeedChance = 0.1;
@@ -55,12 +57,10 @@ constexpr int kStockFactorPercent[] = {100, 100, 100, 105, 110, 115, 120,
                                        125, 130, 135, 140, 150, 200};
 constexpr int kStockFactorCount = sizeof kStockFactorPercent / sizeof kStockFactorPercent[0];
 // Stock limits by level: easy, medium, and hard or any other level.
-constexpr int kStockLimitEasy = 22;
-constexpr int kStockLimitMedium = 24;
-constexpr int kStockLimitHard = 26;
+constexpr int kStockLimit[kLevelColumns] = {22, 24, 26};
 // Chance that the served side, although behind, is not helped: computer and player by level.
-constexpr double kNoHelpForComputer[3] = {0.7, 0.6, 0.5};
-constexpr double kNoHelpForPlayer[3] = {0.5, 0.6, 0.7};
+constexpr double kNoHelpForComputer[kLevelColumns] = {0.7, 0.6, 0.5};
+constexpr double kNoHelpForPlayer[kLevelColumns] = {0.5, 0.6, 0.7};
 // A weight of 10: the helping order puts lower ranks first among such cards.
 constexpr float kTenPoints = 10.0f;
 
@@ -195,11 +195,8 @@ StockCase classifyStock(const MatchStanding& standing, bool straight, int player
 // The standing case waits until the stock holds no more than factor x limit cards.
 bool stockTooLargeToArrange(size_t stockSize, int64_t imbalanceTenths, int level) {
   int64_t index = std::min<int64_t>(std::llabs(imbalanceTenths) / kTenths, kStockFactorCount - 1);
-  int limit = level == kEasy     ? kStockLimitEasy
-              : level == kMedium ? kStockLimitMedium
-                                 : kStockLimitHard;
   return static_cast<int64_t>(stockSize) * 100 >
-         static_cast<int64_t>(kStockFactorPercent[index]) * limit;
+         static_cast<int64_t>(kStockFactorPercent[index]) * kStockLimit[levelColumn(level)];
 }
 
 }  // namespace

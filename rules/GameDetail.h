@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "rules/CardNumber.h"
+#include "rules/RulesSettings.h"
 
 // The variant of a match, and the save slot: an int passed by value.
 using GMode = int;
@@ -27,7 +28,7 @@ class GameDetail {
   static constexpr const char* kKeyMinimumBet = "GameDetail_minimumBet";
   static constexpr const char* kKeyWinPoint = "GameDetail_winPoint";
 
-  static constexpr int kDefaultAiLevel = 2;
+  static constexpr int kDefaultAiLevel = RulesSettings::kLevelHard;
   static constexpr int kDefaultMinimumBet = 500;
   static constexpr int kDefaultWinPoint = 100;
   // The knock limit outside Oklahoma, and the most an Oklahoma up-card sets.

@@ -5,8 +5,13 @@
 // installed the first-run values apply. Tests install their own.
 class RulesSettings {
  public:
+  // Computer levels as getDifficulty answers them; a stored value may lie outside them.
+  static constexpr int kLevelEasy = 0;
+  static constexpr int kLevelMedium = 1;
+  static constexpr int kLevelHard = 2;
+
   // First-run values of the settings below.
-  static constexpr int kDefaultDifficulty = 0;
+  static constexpr int kDefaultDifficulty = kLevelEasy;
   static constexpr int kDefaultEasyShufflingAmount = 2;
   static constexpr int kDefaultMediumShufflingAmount = 2;
   static constexpr int kDefaultHardShufflingAmount = 5;
