@@ -11,6 +11,9 @@ namespace {
 
 constexpr uint64_t bitOf(CardNumber card) { return uint64_t{1} << cardIndex(card); }
 
+// The aces of all four suits; shifted left by r, the cards of rank r + 1.
+constexpr uint64_t kRankBits = 1 | uint64_t{1} << 13 | uint64_t{1} << 26 | uint64_t{1} << 39;
+
 constexpr CardNumber cardOfIndex(int index) {
   return makeCard(index / kRanksPerSuit + 1, index % kRanksPerSuit + 1);
 }
@@ -175,11 +178,7 @@ void HandCalculator::initialSort() {
 uint64_t HandCalculator::findSetCandidates(uint64_t hand) {
   uint64_t result = 0;
   for (int rank = 0; rank < kRanksPerSuit; ++rank) {
-    uint64_t ofRank = 0;
-    for (int suit = 0; suit < kSuitCount; ++suit) {
-      ofRank |= uint64_t{1} << (suit * kRanksPerSuit + rank);
-    }
-    ofRank &= hand;
+    uint64_t ofRank = hand & (kRankBits << rank);
     if (__builtin_popcountll(ofRank) >= 3) {
       result |= ofRank;
     }
@@ -188,8 +187,7 @@ uint64_t HandCalculator::findSetCandidates(uint64_t hand) {
 }
 
 uint64_t HandCalculator::findRunCandidates(uint64_t hand) {
-  // Bits of one rank in all four suits; shifts must not carry a neighbour across suits.
-  constexpr uint64_t kRankBits = 1 | uint64_t{1} << 13 | uint64_t{1} << 26 | uint64_t{1} << 39;
+  // Shifts must not carry a neighbour across suits.
   constexpr uint64_t kNotAce = ~kRankBits;
   constexpr uint64_t kNotAceOrTwo = ~(kRankBits | kRankBits << 1);
   constexpr uint64_t kNotKing = ~(kRankBits << 12);
@@ -219,20 +217,11 @@ void HandCalculator::listPossibleMelds(uint64_t setCandidates, uint64_t runCandi
       return;
     }
     rankDone[rank] = true;
-    uint64_t group = 0;
-    int members[kSuitCount];
-    int count = 0;
-    for (int suit = 0; suit < kSuitCount; ++suit) {
-      uint64_t bit = uint64_t{1} << (suit * kRanksPerSuit + rank);
-      if (setCandidates & bit) {
-        group |= bit;
-        members[count++] = suit * kRanksPerSuit + rank;
-      }
-    }
+    uint64_t group = setCandidates & (kRankBits << rank);
     addMeld(group, false);
-    if (count == kSuitCount) {
+    if (group == (kRankBits << rank)) {
       for (int dropped = kSuitCount - 1; dropped >= 0; --dropped) {
-        addMeld(group & ~(uint64_t{1} << members[dropped]), false);
+        addMeld(group & ~(uint64_t{1} << (dropped * kRanksPerSuit + rank)), false);
       }
     }
   });
@@ -448,10 +437,10 @@ BestDiscard HandCalculator::findBestDiscard(std::vector<CardNumber> hand) {
   scratch.reserve(64);
   for (size_t i = 0; i < cards.size(); ++i) {
     CardNumber card = cards[i];
-    bool hasCopy = (i > 0 && cards[i - 1] == card) || (i + 1 < cards.size() && cards[i + 1] == card);
     if (i > 0 && cards[i - 1] == card) {
       continue;  // the same discard as the copy before it
     }
+    bool hasCopy = i + 1 < cards.size() && cards[i + 1] == card;
     int left = hasCopy ? minimumDeadwood(distinct, scratch) + repeatedPoints - cardDeadwood(card)
                        : minimumDeadwood(distinct & ~bitOf(card), scratch) + repeatedPoints;
     if (best.card == kNoCard || left < best.deadwood ||

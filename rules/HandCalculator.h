@@ -83,17 +83,23 @@ class HandCalculator {
  private:
   // A possible meld as a set of card bits (bit cardIndex(card)), for fast combining.
   struct MeldShape {
+    // The meld's cards as bits.
     uint64_t cards;
     // Deadwood points the meld takes out of the hand.
     int points;
+    // Its lowest and highest card in number order (a run's ends).
     CardNumber lowest;
     CardNumber highest;
+    // A run, else a set.
     bool isRun;
   };
   // A combination of up to three possible melds (indices) and the deadwood it leaves.
   struct Combination {
+    // Indices into the possible melds; the first count are used, the rest -1.
     int melds[3];
+    // Melds in the combination, 0 to 3.
     int count;
+    // Deadwood points of the candidates left outside these melds.
     int deadwood;
   };
 
@@ -128,8 +134,9 @@ class HandCalculator {
   std::vector<std::vector<CardNumber>> vecPossibleMelds;
   // vecPossibleMelds as card bits, in the same order.
   std::vector<MeldShape> meldShapes;
-  // The candidates as card bits.
+  // vecSetCandidates as card bits.
   uint64_t setCandidateCards = 0;
+  // vecRunCandidates as card bits.
   uint64_t runCandidateCards = 0;
   // The chosen combination of meldShapes.
   Combination chosen = {{-1, -1, -1}, 0, 0};
