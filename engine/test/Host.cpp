@@ -29,6 +29,11 @@ const Size kTestFrameSize(640.0f, 1136.0f);
 Host::Host() { reset(); }
 
 Host::~Host() {
+  releaseAll();
+  Clock::setVirtual(false);
+}
+
+void Host::releaseAll() {
   Engine::getInstance()->reset();
   MainThreadQueue::clear();
   KeyValueStore::closeInstance();
@@ -36,25 +41,18 @@ Host::~Host() {
   resetStandIns();
   FileUtils::getInstance()->reset();
   removeWritableFolder();
-  Clock::setVirtual(false);
 }
 
 void Host::reset() {
-  Engine::getInstance()->reset();
-  MainThreadQueue::clear();
+  releaseAll();
   Clock::reset();
   Clock::setVirtual(true);
   Random::reset();
-  KeyValueStore::closeInstance();
-  TextureCache::getInstance()->removeAllTextures();
-  resetStandIns();
 
   FileUtils* files = FileUtils::getInstance();
-  files->reset();
   if (const char* root = std::getenv("GR_SOURCE_DIR"); root && *root) {
     files->setResourceRoot(root);
   }
-  removeWritableFolder();
   makeWritableFolder();
   files->setWritablePath(_writablePath);
 

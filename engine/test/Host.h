@@ -43,6 +43,8 @@ class Host {
   const std::string& writablePath() const { return _writablePath; }
 
  private:
+  // Drops the engine's state, the services and this host's folder.
+  void releaseAll();
   // The HTTP client, audio recorder, Java-call recorder and Facebook plug-in start afresh.
   void resetStandIns();
   void makeWritableFolder();
