@@ -71,10 +71,7 @@ const Node* firstHidden(const Node* node) {
   return nullptr;
 }
 
-std::string rectText(const Rect& r) {
-  return "(" + ui::number(r.origin.x) + "," + ui::number(r.origin.y) + "," +
-         ui::number(r.size.width) + "," + ui::number(r.size.height) + ")";
-}
+std::string pointText(const Vec2& p) { return "(" + ui::number(p.x) + "," + ui::number(p.y) + ")"; }
 
 void dumpInto(const Node* node, int depth, std::string& out) {
   out.append(static_cast<size_t>(depth) * 2, ' ');
@@ -82,7 +79,7 @@ void dumpInto(const Node* node, int depth, std::string& out) {
   // Screens are subclasses of engine kinds: name the class too.
   const std::string kind = Ui::kindOf(node);
   if (kind != node->getDescriptionKind()) out += " class=" + kind;
-  out += " world=" + rectText(Ui::worldRect(node));
+  out += " world=" + ui::rectText(Ui::worldRect(node));
   out += '\n';
   for (const Node* child : node->getChildren()) dumpInto(child, depth + 1, out);
 }
@@ -151,8 +148,7 @@ bool Ui::tap(const std::string& path) {
                         : report.node ? "claimed by " + dumpLine(report.node)
                                       : "claimed by a fixed-priority listener";
     if (report.claimed) dispatcher->dispatchTouch(TouchPhase::CANCELLED, id, point);
-    return fail("tap \"" + path + "\" at (" + ui::number(point.x) + "," + ui::number(point.y) +
-                "): " + claimer);
+    return fail("tap \"" + path + "\" at " + pointText(point) + ": " + claimer);
   }
   dispatcher->dispatchTouch(TouchPhase::ENDED, id, point);
   stepFrame();
@@ -165,7 +161,7 @@ bool Ui::tapAt(const Vec2& point) {
   const int id = nextTouchId();
   EventDispatcher::TouchReport report = dispatcher->dispatchTouch(TouchPhase::BEGAN, id, point);
   if (!report.claimed) {
-    return fail("tap at (" + ui::number(point.x) + "," + ui::number(point.y) + "): nothing claimed the touch");
+    return fail("tap at " + pointText(point) + ": nothing claimed the touch");
   }
   dispatcher->dispatchTouch(TouchPhase::ENDED, id, point);
   stepFrame();
@@ -179,7 +175,7 @@ bool Ui::drag(const Vec2& from, const Vec2& delta, int steps) {
   const int id = nextTouchId();
   EventDispatcher::TouchReport report = dispatcher->dispatchTouch(TouchPhase::BEGAN, id, from);
   if (!report.claimed) {
-    return fail("drag from (" + ui::number(from.x) + "," + ui::number(from.y) + "): nothing claimed the touch");
+    return fail("drag from " + pointText(from) + ": nothing claimed the touch");
   }
   for (int i = 1; i <= steps; ++i) {
     dispatcher->dispatchTouch(TouchPhase::MOVED, id, from + delta * (static_cast<float>(i) / steps));

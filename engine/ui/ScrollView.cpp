@@ -207,10 +207,7 @@ void ScrollView::copySpecialProperties(Widget* model) {
 
 void ScrollView::describe(std::string& out) const {
   Panel::describe(out);
-  const Size inner = getInnerContainerSize();
-  const Vec2 pos = getInnerContainerPosition();
-  out += " inner=(" + number(pos.x) + "," + number(pos.y) + "," + number(inner.width) + "," +
-         number(inner.height) + ")";
+  out += " inner=" + rectText(Rect(getInnerContainerPosition(), getInnerContainerSize()));
 }
 
 }  // namespace ui

@@ -30,6 +30,11 @@ std::string number(float value) {
   return buf;
 }
 
+std::string rectText(const Rect& r) {
+  return "(" + number(r.origin.x) + "," + number(r.origin.y) + "," + number(r.size.width) + "," +
+         number(r.size.height) + ")";
+}
+
 std::string colorText(const Color4B& c) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
