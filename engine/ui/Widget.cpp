@@ -1,7 +1,5 @@
 #include "engine/ui/Widget.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Sprite.h"
@@ -105,12 +103,16 @@ bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
   return true;
 }
 
+bool Widget::isTouchInside(const Vec2& worldPoint) const {
+  return hitTest(worldPoint) && isClippingParentContainsPoint(worldPoint);
+}
+
 bool Widget::canReceiveTouchAt(const Vec2& worldPoint) const {
   if (!_enabled || !isRunning()) return false;
   for (const Node* n = this; n; n = n->getParent()) {
     if (!n->isVisible()) return false;
   }
-  return hitTest(worldPoint) && isClippingParentContainsPoint(worldPoint);
+  return isTouchInside(worldPoint);
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
@@ -131,7 +133,7 @@ void Widget::onTouchMoved(Touch* touch, Event*) {
   Ptr<Widget> hold(this);
   propagateToScrollParents(TouchPhase::MOVED, touch);
   if (_touchCancelled) return;
-  const bool inside = hitTest(_touchMovePosition) && isClippingParentContainsPoint(_touchMovePosition);
+  const bool inside = isTouchInside(_touchMovePosition);
   if (inside != _highlighted) {
     _highlighted = inside;
     onPressStateChanged();
@@ -147,8 +149,7 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
   _trackingTouch = false;
   _touchCancelled = false;
   if (cancelled) return;
-  const bool inside = _enabled && hitTest(_touchEndPosition) &&
-                      isClippingParentContainsPoint(_touchEndPosition);
+  const bool inside = _enabled && isTouchInside(_touchEndPosition);
   _highlighted = false;
   onPressStateChanged();
   if (inside) {

@@ -156,6 +156,8 @@ class Widget : public Node {
   Sprite* loadImage(const std::string& file, const char* part) const;
 
  private:
+  // Hit and inside every clipping ancestor.
+  bool isTouchInside(const Vec2& worldPoint) const;
   void copyWidgetProperties(Widget* model);
   void createTouchListener();
   void removeTouchListener();
