@@ -9,6 +9,21 @@
 namespace eng {
 namespace ui {
 
+namespace {
+
+// An item's size as it shows in the container (scale applied).
+Size shownSize(const Widget* item) {
+  const Size s = item->getContentSize();
+  return Size(s.width * std::fabs(item->getScaleX()), s.height * std::fabs(item->getScaleY()));
+}
+
+// The point of a box at an anchor ((0, 0) bottom left, (1, 1) top right).
+Vec2 pointAt(const Rect& box, const Vec2& anchor) {
+  return Vec2(box.getMinX() + box.size.width * anchor.x, box.getMinY() + box.size.height * anchor.y);
+}
+
+}  // namespace
+
 ListView* ListView::create() { return createAutoreleased<ListView>(); }
 
 bool ListView::init() {
@@ -117,8 +132,8 @@ void ListView::placeItems() {
   const Size view = getContentSize();
   float total = 0.0f;
   for (Widget* item : _items) {
-    const Size s = item->getContentSize();
-    total += horizontal ? s.width * std::fabs(item->getScaleX()) : s.height * std::fabs(item->getScaleY());
+    const Size s = shownSize(item);
+    total += horizontal ? s.width : s.height;
   }
   if (!_items.empty()) total += _itemsMargin * static_cast<float>(_items.size() - 1);
   const Size inner = horizontal ? Size(std::max(total, view.width), view.height)
@@ -129,8 +144,9 @@ void ListView::placeItems() {
   float cursor = horizontal ? 0.0f : placed.height;
   for (Widget* item : _items) {
     const Vec2 anchor = item->isAnchorAffectsPosition() ? item->getAnchorPoint() : Vec2::ZERO;
-    const float w = item->getContentSize().width * std::fabs(item->getScaleX());
-    const float h = item->getContentSize().height * std::fabs(item->getScaleY());
+    const Size s = shownSize(item);
+    const float w = s.width;
+    const float h = s.height;
     Vec2 pos;
     if (horizontal) {
       pos.x = cursor + anchor.x * w;
@@ -146,11 +162,8 @@ void ListView::placeItems() {
 }
 
 Vec2 ListView::positionShowing(Widget* item, const Vec2& itemAnchor, const Vec2& viewAnchor) const {
-  const Rect box = item->getBoundingBox();  // in the container's space
-  const Vec2 itemPoint(box.getMinX() + box.size.width * itemAnchor.x,
-                       box.getMinY() + box.size.height * itemAnchor.y);
-  const Size view = getContentSize();
-  const Vec2 viewPoint(view.width * viewAnchor.x, view.height * viewAnchor.y);
+  const Vec2 itemPoint = pointAt(item->getBoundingBox(), itemAnchor);  // in the container's space
+  const Vec2 viewPoint = pointAt(Rect(Vec2::ZERO, getContentSize()), viewAnchor);
   return clampedPosition(viewPoint - itemPoint);
 }
 
@@ -175,16 +188,12 @@ void ListView::scrollToItem(long index, const Vec2& itemAnchor, const Vec2& view
 
 Widget* ListView::getClosestItemToPosition(const Vec2& viewAnchor) {
   refreshItemsIfDirty();
-  const Size view = getContentSize();
   const Vec2 inContainer =
-      Vec2(view.width * viewAnchor.x, view.height * viewAnchor.y) - getInnerContainerPosition();
+      pointAt(Rect(Vec2::ZERO, getContentSize()), viewAnchor) - getInnerContainerPosition();
   Widget* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (Widget* item : _items) {
-    const Rect box = item->getBoundingBox();
-    const Vec2 point(box.getMinX() + box.size.width * viewAnchor.x,
-                     box.getMinY() + box.size.height * viewAnchor.y);
-    const float d = point.distance(inContainer);
+    const float d = pointAt(item->getBoundingBox(), viewAnchor).distance(inContainer);
     if (d < bestDistance) {
       bestDistance = d;
       best = item;
