@@ -221,5 +221,5 @@ void AppGlobal::disconnectToServer(bool returnToMainMenu) {
   BaseGameServer* server = BaseGameServer::peekInstance();
   if (server == nullptr || !(server->isConnected() || server->isConnecting())) return;
   server->disconnectToServer();
-  if (returnToMainMenu) GeneralFunction::doMenuFunction("Main Menu");
+  if (returnToMainMenu) GeneralFunction::doMenuFunction(GeneralFunction::kMenuMainMenu);
 }

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr const char* kForfeitMessage = "Forfeit the current game?";
 constexpr const char* kRewardTitle = "     Congratulation!     ";
 constexpr const char* kRewardMessage = "You're rewarded %d coins.\n Press OK to get it :)";
 constexpr const char* kLandscape = "landscape";

@@ -52,6 +52,7 @@ class GeneralFunction : public eng::Layer {
   static constexpr const char* kMenuCancel = "Cancel";
   static constexpr const char* kMenuPlayAgain = "PlayAgain";
   static constexpr const char* kButtonsTracked = "Buttons Tracked";
+  static constexpr const char* kForfeitMessage = "Forfeit the current game?";
   static constexpr const char* kMenuClickEvent = "JNIonMenuClickCallback";
   static constexpr const char* kLoadingTitle = "            Loading...            ";
   static constexpr const char* kConnectingTitle = "            Connecting...            ";

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "app/AppGlobal.h"
-#include "app/CustomEventName.h"
 #include "engine/base/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/HttpClient.h"

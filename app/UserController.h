@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/CustomEventName.h"
 #include "app/SingLeton.h"
 #include "engine/core/Object.h"
 
@@ -19,8 +20,8 @@ class HttpResponse;
 class UserController : public SingLeton<UserController> {
  public:
   // Avatar kinds, also the names of the events raised when a picture is ready.
-  static constexpr const char* kAvatarMainUser = "AVATAR_MAIN_USER";
-  static constexpr const char* kAvatarOpponentUser = "AVATAR_OPPONENT_USER";
+  static constexpr const char* kAvatarMainUser = CustomEventName::kAvatarMainUser;
+  static constexpr const char* kAvatarOpponentUser = CustomEventName::kAvatarOpponentUser;
   // Tag of the picture requests.
   static constexpr const char* kImageRequestTag = "GET Image";
   // Built-in pictures: guest avatars 1..18 and the second group (101 and above).

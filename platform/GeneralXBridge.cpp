@@ -1,6 +1,7 @@
 #include "platform/GeneralXBridge.h"
 
 #include "app/AppGlobal.h"
+#include "app/GeneralFunction.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Engine.h"
@@ -18,7 +19,6 @@ constexpr const char* kTwoTextsAndFloat = "(Ljava/lang/String;Ljava/lang/String;
 constexpr const char* kOneInt = "(I)V";
 
 constexpr const char* kShareEvent = "Tap Share Game Button";
-constexpr const char* kButtonsTracked = "Buttons Tracked";
 constexpr const char* kReviewTitle = "Show us some stars!";
 constexpr const char* kReviewMessage = "Rate this cool game and win award";
 
@@ -88,7 +88,7 @@ void GeneralXBridge::sendMailFeedback() { GeneralXBridge_sendMailFeedback(); }
 void GeneralXBridge::shareMessageToFBWithImage(const std::string& message,
                                                const std::string& imagePath) {
   GeneralXBridge_shareMessageToFBWithImage(message, imagePath);
-  logEventWithContenType(kShareEvent, kButtonsTracked);
+  logEventWithContenType(kShareEvent, GeneralFunction::kButtonsTracked);
 }
 
 void GeneralXBridge::shareMessageToFB(const std::string& message) {
@@ -121,7 +121,7 @@ void GeneralXBridge::showAlert(const std::string& title, const std::string& mess
 }
 
 void GeneralXBridge::showAlertConfirmForfeitgame() {
-  GeneralXBridge_showAlert("", "Forfeit the current game?", "ConfirmForfeitgame");
+  GeneralXBridge_showAlert("", GeneralFunction::kForfeitMessage, "ConfirmForfeitgame");
 }
 
 void GeneralXBridge::showAlertConfirmNewgame(GMode) {
