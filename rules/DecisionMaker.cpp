@@ -150,8 +150,10 @@ bool byHelping(const CardWeight& a, const CardWeight& b) {
 // Hindering order: weight highest first.
 bool byHindering(const CardWeight& a, const CardWeight& b) { return a.weight > b.weight; }
 
+// The case of the stock arrangement that applies, and the imbalance it judges by.
 struct StockCase {
   enum Kind { kNone, kStanding, kDeadwoodGap };
+  // Nothing to arrange, judged by the match standing, or judged by the hands' deadwood gap.
   Kind kind = kNone;
   // The imbalance in tenths; positive means the player is ahead.
   int64_t tenths = 0;

@@ -60,7 +60,7 @@ int GameDetail::getKnockPoint() const {
 }
 
 bool GameDetail::isFirstCardSpade() const {
-  return firstDiscard >= kSuitSpades * 100 && firstDiscard < (kSuitSpades + 1) * 100;
+  return cardSuit(firstDiscard) == kSuitSpades;
 }
 
 int GameDetail::getWinGamePoint() const {

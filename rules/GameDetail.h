@@ -84,8 +84,9 @@ class GameDetail {
   int winPoint = kDefaultWinPoint;
   // The match is played through the game server.
   bool isOnline = false;
-  // Points per hand; carried and stored, nothing appends to them.
+  // The player's points per hand; carried and stored, nothing appends to them.
   std::vector<int> vecPlayerPoints;
+  // The computer's or online opponent's points per hand, likewise.
   std::vector<int> vecOpponentPoints;
   // The local player holds the dealer flag (is offered the up-card first).
   bool isPlayerDealer = false;

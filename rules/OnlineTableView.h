@@ -12,8 +12,9 @@ struct OnlineDeal {
   std::vector<CardNumber> listDeckCard;
   // The hand's first up-card.
   CardNumber firstDiscardCard = 0;
-  // The dealt hands of the player's seat and of the opponent's seat.
+  // The dealt hand of the player's seat.
   std::vector<CardNumber> mainDeskCards;
+  // The dealt hand of the opponent's seat.
   std::vector<CardNumber> opponentDeskCards;
 };
 

@@ -9,12 +9,14 @@ class GameDetail;
 // The match's hand results so far, side by side: how many hands each side has won and the points
 // of each of those hands, in the order won.
 struct MatchStanding {
-  // Hands won by the player and by the computer.
+  // Hands won by the player.
   int playerHandsWon = 0;
+  // Hands won by the computer.
   int opponentHandsWon = 0;
-  // Points of every hand won; only the first playerHandsWon / opponentHandsWon entries count
-  // (the store keeps fixed slots, so the lists may be longer).
+  // Points of every hand the player won; only the first playerHandsWon entries count (the store
+  // keeps fixed slots, so the list may be longer).
   std::vector<int> playerHandPoints;
+  // Points of every hand the computer won; only the first opponentHandsWon entries count.
   std::vector<int> opponentHandPoints;
 };
 
