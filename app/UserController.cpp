@@ -232,24 +232,17 @@ void UserController::onPictureResponse(eng::HttpResponse* response, const std::s
            static_cast<unsigned long>(response->getResponseCode()));
   eng::log("onHttpRequestCompleted - Response length: %zu", length);
 
-  eng::Ptr<eng::Image> image;
-  {
-    eng::Image* decoded = new eng::Image();
-    image = decoded;
-    decoded->release();
-  }
-  if (length == 0 ||
-      !image->initWithImageData(reinterpret_cast<const uint8_t*>(body->data()), length)) {
+  eng::Image* image =
+      length == 0 ? nullptr
+                  : eng::createWith<eng::Image>(&eng::Image::initWithImageData,
+                                                reinterpret_cast<const uint8_t*>(body->data()),
+                                                length);
+  if (!image) {
     eng::log("onHttpRequestCompleted - Response is not avatar (%zu bytes)", length);
     return;
   }
-  eng::Ptr<eng::Texture> texture;
-  {
-    eng::Texture* made = new eng::Texture();
-    texture = made;
-    made->release();
-  }
-  if (!texture->initWithImage(image)) return;
+  eng::Texture* texture = eng::createWith<eng::Texture>(&eng::Texture::initWithImage, image);
+  if (!texture) return;
 
   AvatarSlot* slot = slotFor(kind);
   if (!slot) return;
@@ -261,7 +254,7 @@ void UserController::onPictureResponse(eng::HttpResponse* response, const std::s
   if (!sprite) return;
   slot->sprite = sprite;
   slot->lastShown = serial;
-  raiseCustomEvent(kind == kAvatarMainUser ? kAvatarMainUser : kAvatarOpponentUser);
+  raiseCustomEvent(kind.c_str());
 }
 
 eng::Sprite* UserController::getMainUserAvatarSprite() {
