@@ -1,5 +1,6 @@
 // How the layout loader turns an entry's keys into node properties.
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -52,6 +53,7 @@ const std::unordered_map<std::string, std::function<Node*()>>& kinds() {
 }
 
 const std::vector<const char*> kHAlign = {"left", "center", "right"};
+const std::vector<const char*> kVAlign = {"top", "center", "bottom"};
 
 // A font size from the entry: present, a number and above 0.
 bool readFontSize(LayoutBuild& b, const Value& e, const char* key, float& out) {
@@ -64,7 +66,6 @@ bool readFontSize(LayoutBuild& b, const Value& e, const char* key, float& out) {
   out = size;
   return true;
 }
-const std::vector<const char*> kVAlign = {"top", "center", "bottom"};
 
 void applyNode(LayoutBuild& b, Node* node, const Value& e) {
   std::string name;
@@ -207,9 +208,9 @@ void applyPanel(LayoutBuild& b, Panel* panel, const Value& e) {
 }
 
 void applyScrollView(LayoutBuild& b, ScrollView* view, const Value& e) {
-  const bool list = dynamic_cast<ListView*>(view) != nullptr;
+  auto* listView = dynamic_cast<ListView*>(view);
   int choice = 0;
-  if (list) {
+  if (listView) {
     if (b.readChoice(e, "direction", {"vertical", "horizontal"}, choice)) {
       view->setDirection(choice == 0 ? ScrollView::Direction::VERTICAL
                                      : ScrollView::Direction::HORIZONTAL);
@@ -222,7 +223,7 @@ void applyScrollView(LayoutBuild& b, ScrollView* view, const Value& e) {
   bool flag = false;
   if (b.readBool(e, "bounce", flag)) view->setBounceEnabled(flag);
   if (b.readBool(e, "scrollBar", flag)) view->setScrollBarEnabled(flag);
-  if (auto* listView = dynamic_cast<ListView*>(view)) {
+  if (listView) {
     float margin = 0;
     if (b.readFloat(e, "itemsMargin", margin)) listView->setItemsMargin(margin);
     if (b.readChoice(e, "magnetic", {"none", "center", "left", "right", "top", "bottom"}, choice)) {
