@@ -460,19 +460,16 @@ bool DecisionMaker::opponentShouldPickDiscardOrDeck(CardNumber upCard, OpponentT
 
 std::vector<CardNumber> DecisionMaker::discardCandidates() const {
   std::vector<CardNumber> candidates = deadwoodCardsOf(vecOpponentHand);
-  if (lastPickedDiscard >= 1) {
+  if (lastPickedDiscard != kNoCard) {
+    // Without another deadwood card to throw, any other card of the hand.
     if (candidates.size() < 2) {
       candidates = vecOpponentHand;
     }
     removeFirst(candidates, lastPickedDiscard);
   }
   if (candidates.empty()) {
-    // A fully melded hand (or only the card just taken): any card of the hand, still keeping
-    // the card just taken while another is left.
+    // A fully melded hand, or a hand of only the card just taken: any card of the hand.
     candidates = vecOpponentHand;
-    if (candidates.size() > 1) {
-      removeFirst(candidates, lastPickedDiscard);
-    }
   }
   return candidates;
 }
