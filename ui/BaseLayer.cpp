@@ -99,18 +99,15 @@ void BaseLayer::onClick(eng::Object* sender) {
 
 // ---- layout -------------------------------------------------------------------------------------
 
-void BaseLayer::orientationDidChange(eng::Object*) {
-  AppGlobal::getInstance()->calculateScreen();
-  refreshVisibleArea();
-  setContentSize(visibleSize);
-  adjustScrollViewLayout(this);
-  eng::ui::doLayout(this);
-}
+void BaseLayer::orientationDidChange(eng::Object*) { relayoutToScreen(true); }
 
-void BaseLayer::orientationWillChange(eng::Object*) {
+void BaseLayer::orientationWillChange(eng::Object*) { relayoutToScreen(false); }
+
+void BaseLayer::relayoutToScreen(bool withScrollViews) {
   AppGlobal::getInstance()->calculateScreen();
   refreshVisibleArea();
   setContentSize(visibleSize);
+  if (withScrollViews) adjustScrollViewLayout(this);
   eng::ui::doLayout(this);
 }
 

@@ -159,6 +159,9 @@ class BaseLayer : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   eng::Ptr<eng::ui::Timeline> screenTimeline;
 
  private:
+  // Screen metrics, visible area and own size from the engine, then the layout (after the
+  // scroll-view pass when asked): the two orientation handlers.
+  void relayoutToScreen(bool withScrollViews);
   // Registers the reader once, then builds the layout file's root (null when it fails).
   static eng::Node* buildLayout(const char* readerName, eng::ui::NodeReader* (*reader)(),
                                 const char* layoutFile, bool& readerRegistered);

@@ -1,6 +1,5 @@
 #include "ui/GeneralMessageBox.h"
 
-#include "app/AppGlobal.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionEase.h"
 #include "engine/core/Engine.h"
@@ -41,7 +40,7 @@ constexpr float kSpinPause = 2.0f;
 
 template <typename T>
 T* find(const char* name, eng::Node* root) {
-  return AppGlobal::getChildByNameRecursively<T>(name, root);
+  return ChildLookup::byNameRecursively<T>(name, root);
 }
 
 void showNode(eng::Node* node, bool visible) {
