@@ -142,10 +142,8 @@ void AppGlobal::writeSettingDefaults() {
   persist(kKeyRegisterdUserAvatar, registerdUserAvatar, randomAvatarNumber());
   // Both profiles start with the same register date: now, in milliseconds since 1970 (UTC).
   const int64_t now = eng::Clock::wallMillis();
-  putAndFlush(kKeyGuestRegisterDate, static_cast<double>(now));
-  guestRegisterDate = now;
-  putAndFlush(kKeyRegisteredUserRegisterDate, static_cast<double>(now));
-  registeredUserRegisterDate = now;
+  setGuestRegisterDate(now);
+  setRegisteredUserRegisterDate(now);
 }
 
 void AppGlobal::loadCachedFields() {

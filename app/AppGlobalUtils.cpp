@@ -23,10 +23,14 @@ namespace {
 
 constexpr const char* kBackgroundMusic = "audio/bgmusic.ogg";
 
+// A point of the space's node in world space; without a space the point is taken as it is.
+eng::Vec2 toWorldSpace(eng::Node* space, const eng::Vec2& point) {
+  return space ? space->convertToWorldSpace(point) : point;
+}
+
 // The node's position in world space, through its parent.
 eng::Vec2 worldPositionOf(eng::Node* node) {
-  eng::Node* parent = node->getParent();
-  return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  return toWorldSpace(node->getParent(), node->getPosition());
 }
 
 // A particle system of the file at a position: a non-zero duration sets its emission time,
@@ -128,9 +132,8 @@ void AppGlobal::clickButtonParticleEffect(eng::Node* parent, eng::Node* button) 
 void AppGlobal::clickButtonParticleEffect(eng::Node* parent, eng::Node* button,
                                           const eng::Vec2& position) {
   if (parent == nullptr || button == nullptr) return;
-  eng::Node* buttonParent = button->getParent();
-  const eng::Vec2 world = buttonParent ? buttonParent->convertToWorldSpace(position) : position;
-  eng::ParticleSystem* ring = makeParticles(kExplodingRingParticle, 0.0f, world);
+  eng::ParticleSystem* ring =
+      makeParticles(kExplodingRingParticle, 0.0f, toWorldSpace(button->getParent(), position));
   if (ring) parent->addChild(ring, kParticleDepth);
 }
 
