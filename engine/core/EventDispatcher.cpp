@@ -233,8 +233,7 @@ EventDispatcher::TouchReport EventDispatcher::dispatchTouch(TouchPhase phase, in
       // A began for a touch still in progress: the old one is over.
       dispatchTouch(TouchPhase::CANCELLED, touchId, _touches[touchId]->getLocation());
     }
-    touch = new Touch();
-    touch->release();  // the handle holds the only reference
+    touch = makePtr<Touch>();
     _touches[touchId] = touch;
   } else {
     auto it = _touches.find(touchId);

@@ -97,6 +97,15 @@ class Ptr {
   T* _p = nullptr;
 };
 
+// A new object held by a handle only: the handle takes over the reference the object starts
+// with, so the object goes when the last handle lets it go.
+template <typename T, typename... Args>
+Ptr<T> makePtr(Args&&... args) {
+  Ptr<T> handle(new T(std::forward<Args>(args)...));
+  static_cast<Object*>(handle.get())->release();
+  return handle;
+}
+
 // Two-phase creation: new T, init(args...); a failed init deletes it and gives null,
 // otherwise the object comes auto-released.
 template <typename T, typename... Args>

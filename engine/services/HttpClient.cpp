@@ -97,8 +97,7 @@ void HttpClient::deliver(uint64_t id, HttpResult result) {
     log("HttpClient: request \"%s\" failed (status %ld): %s", request->getTag().c_str(),
         result.code, result.error.c_str());
   }
-  Ptr<HttpResponse> response(new HttpResponse(request));
-  response->release();  // the handle holds the only reference
+  Ptr<HttpResponse> response = makePtr<HttpResponse>(request.get());
   response->setSucceed(result.succeeded);
   response->setResponseCode(result.code);
   response->setResponseData(std::move(result.body));

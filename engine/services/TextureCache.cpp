@@ -19,10 +19,8 @@ Texture* TextureCache::addImage(const std::string& path) {
   if (found != _textures.end()) {
     return found->second.get();
   }
-  Ptr<Image> image(new Image());
-  image->release();  // the handle holds the only reference
-  Ptr<Texture> texture(new Texture());
-  texture->release();
+  Ptr<Image> image = makePtr<Image>();
+  Ptr<Texture> texture = makePtr<Texture>();
   if (!image->initWithImageFile(fullPath) || !texture->initWithImage(image)) {
     return nullptr;
   }

@@ -209,8 +209,7 @@ TEST_F(ParticleTest, RenderTargetWritesARealPngAndReportsNextFrame) {
   EXPECT_EQ(reported, "unset") << "the callback waits for the next frame";
   host.step();
   EXPECT_EQ(reported, host.writablePath() + "shot.png");
-  Ptr<Image> image(new Image());
-  image->release();
+  Ptr<Image> image = makePtr<Image>();
   ASSERT_TRUE(image->initWithImageFile(reported));
   EXPECT_EQ(image->getWidth(), 32);
   EXPECT_EQ(image->getHeight(), 16);

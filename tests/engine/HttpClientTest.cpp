@@ -144,8 +144,7 @@ class HttpClientTest : public ::testing::Test {
   // Sends a GET (or the given kind) whose callback fills `answer`.
   void send(const std::string& target, Answer& answer, const std::string& tag = "test",
             std::function<void(HttpRequest*)> prepare = nullptr) {
-    eng::Ptr<HttpRequest> request(new HttpRequest());
-    request->release();
+    eng::Ptr<HttpRequest> request = eng::makePtr<HttpRequest>();
     request->setUrl(target);
     request->setTag(tag);
     if (prepare) {
@@ -413,8 +412,7 @@ TEST(HttpsTest, HttpsWorksWithATrustedCertificateAndFailsWithAnUntrustedOne) {
   std::string target = "https://127.0.0.1:" + std::to_string(server.port()) + "/binary";
 
   auto fetch = [&](Answer& answer) {
-    eng::Ptr<HttpRequest> request(new HttpRequest());
-    request->release();
+    eng::Ptr<HttpRequest> request = eng::makePtr<HttpRequest>();
     request->setUrl(target);
     request->setResponseCallback([&answer](HttpClient*, HttpResponse* response) {
       answer.arrived = true;

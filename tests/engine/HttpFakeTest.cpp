@@ -32,8 +32,7 @@ class HttpFakeTest : public ::testing::Test {
   void TearDown() override { HttpClient::destroyInstance(); }
 
   void send(const std::string& url, Answer& answer, const std::string& tag = "t") {
-    eng::Ptr<HttpRequest> request(new HttpRequest());
-    request->release();
+    eng::Ptr<HttpRequest> request = eng::makePtr<HttpRequest>();
     request->setUrl(url);
     request->setTag(tag);
     request->setResponseCallback([&answer](HttpClient*, HttpResponse* r) {
@@ -134,8 +133,7 @@ TEST_F(HttpFakeTest, EveryRequestIsRecordedInOrder) {
 TEST_F(HttpFakeTest, ACallbackMayClearItselfWhileItRuns) {
   // The usual way to break the cycle of a callback that holds its own request.
   fake->route("http://a.example/", 200, "body");
-  eng::Ptr<HttpRequest> request(new HttpRequest());
-  request->release();
+  eng::Ptr<HttpRequest> request = eng::makePtr<HttpRequest>();
   request->setUrl("http://a.example/");
   std::string seen;
   auto held = std::make_shared<std::string>("still alive after clearing");

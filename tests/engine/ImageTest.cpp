@@ -186,8 +186,7 @@ TEST_F(ImageTest, SavingRefusesBadSizesAndLeavesNoPartialFile) {
 TEST_F(ImageTest, ATextureTakesTheImagesSizeAndRefusesAnEmptyImage) {
   Image image;
   ASSERT_TRUE(image.initWithImageFile(savedPattern(7, 2)));
-  eng::Ptr<eng::Texture> texture(new eng::Texture());
-  texture->release();
+  eng::Ptr<eng::Texture> texture = eng::makePtr<eng::Texture>();
   EXPECT_FALSE(texture->initWithImage(nullptr));
   Image empty;
   EXPECT_FALSE(texture->initWithImage(&empty));
