@@ -64,6 +64,7 @@ class GameDetail {
   // Sums of the point lists.
   int getPlayerPoint() const;
   int getOpponentPoint() const;
+  // Always 1; nothing reads it yet.
   static float pointMultiplier() { return 1.0f; }
 
   // Stores the point lists, variant, dealer flag, up-card, wager and target; flushes once.
