@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
@@ -252,9 +251,8 @@ void GeneralFunction::setFireBaseRemoteConfig(const std::string& json) {
 
 void GeneralFunction::rewardForWatchedVideo(int coins) {
   const int amount = coins < 1 ? numCoinsRewardForWatchedVideo : coins;
-  char message[128];
-  std::snprintf(message, sizeof message, kRewardMessage, amount);
-  GeneralMessageBox::showOKMessageBox(kRewardTitle, message, eng::CallbackAction::create([amount] {
+  GeneralMessageBox::showOKMessageBox(kRewardTitle, AppGlobal::stringf(kRewardMessage, amount),
+                                      eng::CallbackAction::create([amount] {
                                         UserController::addMainUserCoins(amount);
                                         BaseGameServer::getInstance()->submitUserStatistic();
                                       }));

@@ -1,7 +1,5 @@
 #include "app/GeneralFunction.h"
 
-#include <cstdio>
-
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
 #include "app/UserController.h"
@@ -75,9 +73,8 @@ std::string GeneralFunction::registeredUserNameFor(const std::string& id) {
 }
 
 std::string GeneralFunction::profilePictureUrlFor(const std::string& id) {
-  char path[kMaxFbUserIdLength + 16];
-  std::snprintf(path, sizeof path, kPicturePath, id.c_str());
-  return settings().profilePictureHost + path + kPictureQuery;
+  return settings().profilePictureHost + AppGlobal::stringf(kPicturePath, id.c_str()) +
+         kPictureQuery;
 }
 
 // ---- sign-in ------------------------------------------------------------------------------------

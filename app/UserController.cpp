@@ -1,7 +1,6 @@
 #include "app/UserController.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/AppGlobal.h"
@@ -142,9 +141,7 @@ bool UserController::isFetchableUrl(const std::string& url) {
 }
 
 eng::Sprite* UserController::createBuiltInSprite(const char* pattern, const std::string& avatar) {
-  char path[256];
-  std::snprintf(path, sizeof path, pattern, avatar.c_str());
-  return eng::Sprite::create(path);
+  return eng::Sprite::create(AppGlobal::stringf(pattern, avatar.c_str()));
 }
 
 void UserController::loadGuestSpriteAvatar() {
