@@ -12,10 +12,7 @@ SizeBy* SizeBy::create(float duration, const eng::Vec2& deltaSize) {
 }
 
 SizeBy* SizeBy::create(float duration, const eng::Vec3& deltaSize) {
-  auto* action = new SizeBy();
-  action->initWithDuration(duration, deltaSize);
-  action->autorelease();
-  return action;
+  return eng::createWith<SizeBy>(&SizeBy::initWithDuration, duration, deltaSize);
 }
 
 bool SizeBy::initWithDuration(float duration, const eng::Vec3& deltaSize) {

@@ -11,10 +11,7 @@ SizeTo* SizeTo::create(float duration, const eng::Vec2& endSize) {
 }
 
 SizeTo* SizeTo::create(float duration, const eng::Vec3& endSize) {
-  auto* action = new SizeTo();
-  action->initWithDuration(duration, endSize);
-  action->autorelease();
-  return action;
+  return eng::createWith<SizeTo>(&SizeTo::initWithDuration, duration, endSize);
 }
 
 bool SizeTo::initWithDuration(float duration, const eng::Vec3& size) {
