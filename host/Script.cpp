@@ -31,15 +31,15 @@ void splitFirst(const std::string& s, std::string& first, std::string& rest) {
   rest = space == std::string::npos ? "" : trim(s.substr(space));
 }
 
-bool parseSeconds(const std::string& text, double& out) {
+}  // namespace
+
+bool parseSeconds(const std::string& text, double most, double& out) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > 86400) return false;
+  if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > most) return false;
   out = value;
   return true;
 }
-
-}  // namespace
 
 bool Script::load(const std::string& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -83,7 +83,7 @@ bool Script::parse(const std::string& text, std::string& error) {
         step.text = step.text.substr(1, step.text.size() - 2);
       }
     } else if (step.verb == "wait") {
-      if (!parseSeconds(rest, step.seconds)) {
+      if (!parseSeconds(rest, 86400, step.seconds)) {
         error = where + "wait needs SECONDS (0 to 86400), not \"" + rest + "\"";
         return false;
       }

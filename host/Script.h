@@ -38,6 +38,9 @@ class Script {
   std::vector<Step> _steps;
 };
 
+// A number of seconds from 0 to `most`; false on anything else (text around it included).
+bool parseSeconds(const std::string& text, double most, double& out);
+
 // The host's --script mode: launches the application, waits for its first scene, runs the
 // script on the virtual clock (fast) or in real time, and gives the process exit code
 // (0 passed, 1 a step failed, 2 the script or the launch is bad).

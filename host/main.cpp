@@ -28,15 +28,6 @@ void printUsage(const char* program) {
       program);
 }
 
-// Parses a non-negative number of seconds; false on anything else.
-bool parseSeconds(const char* text, double& out) {
-  char* end = nullptr;
-  double value = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(value >= 0.0) || value > 1e9) return false;
-  out = value;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +46,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--script") == 0 && i + 1 < argc) {
       script = argv[++i];
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
-      if (!parseSeconds(argv[++i], options.seconds)) {
+      if (!parseSeconds(argv[++i], 1e9, options.seconds)) {
         std::fprintf(stderr, "--seconds needs a non-negative number, not \"%s\"\n", argv[i]);
         return 2;
       }
