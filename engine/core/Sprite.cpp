@@ -1,7 +1,5 @@
 #include "engine/core/Sprite.h"
 
-#include <cstdio>
-
 #include "engine/base/Log.h"
 #include "engine/services/Texture.h"
 #include "engine/services/TextureCache.h"

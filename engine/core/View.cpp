@@ -27,17 +27,12 @@ void View::setDefaultFrameSize(const Size& size) {
 Size View::getDefaultFrameSize() { return gDefaultFrameSize; }
 
 View* View::create(const std::string& name) {
-  auto* view = new View();
-  view->init(name, gDefaultFrameSize);
-  view->autorelease();
-  return view;
+  return createWith<View>(&View::init, name, gDefaultFrameSize);
 }
 
 View* View::createWithRect(const std::string& name, const Rect& rect) {
-  auto* view = new View();
-  view->init(name, validSize(rect.size.width, rect.size.height) ? rect.size : gDefaultFrameSize);
-  view->autorelease();
-  return view;
+  const Size size = validSize(rect.size.width, rect.size.height) ? rect.size : gDefaultFrameSize;
+  return createWith<View>(&View::init, name, size);
 }
 
 bool View::init(const std::string& name, const Size& frameSize) {
