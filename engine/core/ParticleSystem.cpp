@@ -63,11 +63,11 @@ bool ParticleSystem::initWithDuration(float duration, float life, bool autoStart
   _anchorPoint = Vec2(0.5f, 0.5f);
   _duration = duration < 0.0f ? kDurationInfinity : duration;
   setLife(life);
-  _active = autoStart;
-  _waitingForReset = !autoStart;
-  _finished = false;
-  _elapsed = 0.0;
-  _sinceStop = 0.0;
+  resetSystem();
+  if (!autoStart) {
+    _active = false;
+    _waitingForReset = true;
+  }
   return true;
 }
 
@@ -89,8 +89,6 @@ void ParticleSystem::onEnter() {
   Node::onEnter();
   scheduleUpdate();
 }
-
-void ParticleSystem::onExit() { Node::onExit(); }
 
 void ParticleSystem::update(float dt) {
   if (_waitingForReset || _finished) return;

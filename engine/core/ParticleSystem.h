@@ -40,7 +40,6 @@ class ParticleSystem : public Node {
   bool isFinished() const { return _finished; }
 
   void onEnter() override;
-  void onExit() override;
   void update(float dt) override;
 
   std::string getDescriptionKind() const override { return "ParticleSystem"; }
