@@ -120,9 +120,7 @@ JNIEXPORT jstring JNICALL Java_bridgetest_BridgeMain_state(JNIEnv* env, jclass) 
   AppGlobal* global = AppGlobal::getInstance();
   GeneralFunction* services = GeneralFunction::sharedGeneralFunction();
   const eng::Size frame = engine()->getView()->getFrameSize();
-  char text[512];
-  std::snprintf(
-      text, sizeof text,
+  const std::string text = AppGlobal::stringf(
       "vibrate=%d shuffling=%d/%d/%d lag=%d review=%d videoCoins=%d playerCounter=%d "
       "videoAvailable=%d resetStatistics=%d settingsOnTable=%d frame=%dx%d rewardOffered=%d "
       "connecting=%d mainMenu=%d",
@@ -134,7 +132,7 @@ JNIEXPORT jstring JNICALL Java_bridgetest_BridgeMain_state(JNIEnv* env, jclass) 
       static_cast<int>(frame.width), static_cast<int>(frame.height), rewardOffered(),
       BaseGameServer::getInstance()->isConnecting() ? 1 : 0,
       AppGlobal::getMainMenuScene() ? 1 : 0);
-  return env->NewStringUTF(text);
+  return env->NewStringUTF(text.c_str());
 }
 
 JNIEXPORT void JNICALL Java_bridgetest_BridgeMain_setInGame(JNIEnv*, jclass, jboolean inGame) {
