@@ -1,6 +1,5 @@
 #include "engine/base/Clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -8,11 +7,14 @@
 namespace eng {
 namespace {
 
+// The virtual wall clock's start: a fixed, plausible moment; tests set their own.
+constexpr double kVirtualWallStart = 1.7e9;
+
 struct ClockState {
   std::mutex mutex;
   bool virtualMode = false;
   double virtualMonotonic = 0.0;
-  double virtualWall = 1.7e9;  // a fixed, plausible moment; tests set their own
+  double virtualWall = kVirtualWallStart;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -79,7 +81,7 @@ void Clock::reset() {
   auto& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.virtualMonotonic = 0.0;
-  s.virtualWall = 1.7e9;
+  s.virtualWall = kVirtualWallStart;
 }
 
 }  // namespace eng
