@@ -15,8 +15,6 @@ class AppGlobalScreenTest : public AppGlobalFixture {
   AppGlobalScreenTest() { eng::FileUtils::getInstance()->addSearchPath("res"); }
   ~AppGlobalScreenTest() override { BaseGameServer::getInstance()->disconnectToServer(); }
 
-  static eng::Engine* engine() { return eng::Engine::getInstance(); }
-
   // Runs a new scene holding root (the scene's camera stays its first child).
   void runScene(eng::Node* root) {
     eng::Scene* scene = eng::Scene::create();

@@ -32,6 +32,7 @@ class AppGlobalFixture : public ::testing::Test {
   }
   static AppGlobal* global() { return AppGlobal::getInstance(); }
   static eng::KeyValueStore* store() { return eng::KeyValueStore::getInstance(); }
+  static eng::Engine* engine() { return eng::Engine::getInstance(); }
 
   eng::test::Host host;
 };

@@ -37,7 +37,6 @@ class ScreenFixture : public AppGlobalFixture {
     GeneralFunction::destroyInstance();
     delete UserController::peekInstance();
   }
-  static eng::Engine* engine() { return eng::Engine::getInstance(); }
 
   void setFrame(float width, float height) {
     if (!engine()->getView()) engine()->setView(eng::View::create("test"));

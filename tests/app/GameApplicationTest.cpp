@@ -31,7 +31,6 @@ class GameApplicationTest : public AppGlobalFixture {
     app = std::make_unique<GameApplication>();
     ASSERT_TRUE(eng::launch(*app, frame));
   }
-  static eng::Engine* engine() { return eng::Engine::getInstance(); }
   static bool connecting() { return BaseGameServer::getInstance()->isConnecting(); }
   static int levelUpPopups() {
     int count = 0;
