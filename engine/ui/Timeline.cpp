@@ -9,6 +9,17 @@
 namespace eng {
 namespace ui {
 
+namespace {
+
+const Timeline::Animation* findAnimation(const std::vector<Timeline::Animation>& animations,
+                                         const std::string& name) {
+  auto it = std::find_if(animations.begin(), animations.end(),
+                         [&](const Timeline::Animation& a) { return a.name == name; });
+  return it == animations.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
 Timeline* Timeline::create(float fps, std::vector<Animation> animations, std::vector<Track> tracks) {
   auto* timeline = new Timeline();
   timeline->_fps = fps > 0 ? fps : kDefaultFps;
@@ -18,24 +29,19 @@ Timeline* Timeline::create(float fps, std::vector<Animation> animations, std::ve
   return timeline;
 }
 
-Timeline* Timeline::clone() const {
-  Timeline* copy = create(_fps, _animations, _tracks);
-  return copy;
-}
+Timeline* Timeline::clone() const { return create(_fps, _animations, _tracks); }
 
 bool Timeline::hasAnimation(const std::string& name) const {
-  return std::any_of(_animations.begin(), _animations.end(),
-                     [&](const Animation& a) { return a.name == name; });
+  return findAnimation(_animations, name) != nullptr;
 }
 
 void Timeline::play(const std::string& name, bool loop) {
-  auto it = std::find_if(_animations.begin(), _animations.end(),
-                         [&](const Animation& a) { return a.name == name; });
-  if (it == _animations.end()) {
+  const Animation* animation = findAnimation(_animations, name);
+  if (!animation) {
     eng::log("Timeline: no animation \"%s\"; play ignored", name.c_str());
     return;
   }
-  _current = *it;
+  _current = *animation;
   _loop = loop;
   _playing = true;
   _frame = _current.start;
