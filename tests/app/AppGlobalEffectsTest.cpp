@@ -24,11 +24,7 @@ class AppGlobalEffectsTest : public AppGlobalFixture {
     eng::FileUtils::getInstance()->addSearchPath(folder);
   }
   static std::vector<eng::ParticleSystem*> particlesIn(eng::Node* node) {
-    std::vector<eng::ParticleSystem*> found;
-    for (eng::Node* child : node->getChildren()) {
-      if (auto* p = dynamic_cast<eng::ParticleSystem*>(child)) found.push_back(p);
-    }
-    return found;
+    return childrenOf<eng::ParticleSystem>(node);
   }
 };
 

@@ -37,6 +37,17 @@ class AppGlobalFixture : public ::testing::Test {
   eng::test::Host host;
 };
 
+// The direct children of node that are a T, in child order (none for a null node).
+template <typename T>
+std::vector<T*> childrenOf(eng::Node* node) {
+  std::vector<T*> found;
+  if (!node) return found;
+  for (eng::Node* child : node->getChildren()) {
+    if (auto* match = dynamic_cast<T*>(child)) found.push_back(match);
+  }
+  return found;
+}
+
 // Records custom events in order. For each one it keeps the event's text data (when the event
 // carries some) and what `probe` answered at that moment, so a test can see what a listener
 // would have seen.

@@ -164,11 +164,9 @@ TEST_F(BridgeTest, DeviceAnswers) {
 
 TEST_F(BridgeTest, ShowInstructionAddsTheTutorialOnTheRunningScene) {
   GeneralXBridge::showInstruction();
-  IntroLayer* intro = nullptr;
-  for (eng::Node* child : scene->getChildren()) {
-    if (auto* found = dynamic_cast<IntroLayer*>(child)) intro = found;
-  }
-  ASSERT_NE(intro, nullptr);
+  const std::vector<IntroLayer*> intros = childrenOf<IntroLayer>(scene);
+  ASSERT_FALSE(intros.empty());
+  IntroLayer* intro = intros.back();
   EXPECT_EQ(intro->getLocalZOrder(), GeneralXBridge::kInstructionDepth);
 }
 

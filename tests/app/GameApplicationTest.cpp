@@ -33,14 +33,10 @@ class GameApplicationTest : public AppGlobalFixture {
   }
   static bool connecting() { return BaseGameServer::getInstance()->isConnecting(); }
   static int levelUpPopups() {
-    int count = 0;
-    for (eng::Node* child : engine()->getRunningScene()->getChildren()) {
-      if (dynamic_cast<LevelUpLayer*>(child)) {
-        EXPECT_EQ(child->getLocalZOrder(), LevelUpLayer::kDepth);
-        ++count;
-      }
-    }
-    return count;
+    const std::vector<LevelUpLayer*> popups =
+        childrenOf<LevelUpLayer>(engine()->getRunningScene());
+    for (LevelUpLayer* popup : popups) EXPECT_EQ(popup->getLocalZOrder(), LevelUpLayer::kDepth);
+    return static_cast<int>(popups.size());
   }
 
   std::unique_ptr<GameApplication> app;

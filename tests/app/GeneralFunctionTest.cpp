@@ -48,20 +48,12 @@ class GeneralFunctionTest : public ScreenFixture {
     return table;
   }
   std::vector<GeneralMessageBox*> boxes() const {
-    std::vector<GeneralMessageBox*> found;
-    if (eng::Scene* running = engine()->getRunningScene()) {
-      for (eng::Node* child : running->getChildren()) {
-        if (auto* box = dynamic_cast<GeneralMessageBox*>(child)) found.push_back(box);
-      }
-    }
-    return found;
+    return childrenOf<GeneralMessageBox>(engine()->getRunningScene());
   }
   template <typename T>
   static int childrenOfKind(eng::Node* parent, int depth) {
     int n = 0;
-    for (eng::Node* child : parent->getChildren()) {
-      if (dynamic_cast<T*>(child) && child->getLocalZOrder() == depth) ++n;
-    }
+    for (T* child : childrenOf<T>(parent)) n += child->getLocalZOrder() == depth ? 1 : 0;
     return n;
   }
 
