@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/AppGlobal.h"
+#include "app/CustomEventName.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
@@ -75,7 +76,7 @@ class EventRecorder {
             if (_probe) entry.probe = _probe();
             entries.push_back(entry);
           });
-      dispatcher()->addListenerWithFixedPriority(listener, 1);
+      dispatcher()->addListenerWithFixedPriority(listener, kCustomEventPriority);
       _listeners.push_back(listener);
     }
   }
