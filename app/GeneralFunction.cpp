@@ -266,7 +266,7 @@ void GeneralFunction::setVideoRewardAvailable(int available) {
 // ---- daily bonus --------------------------------------------------------------------------------
 
 void GeneralFunction::checkAndShowDailyBonus() {
-  eng::HttpRequest* request = new eng::HttpRequest();
+  eng::Ptr<eng::HttpRequest> request = eng::makePtr<eng::HttpRequest>();
   request->setUrl(settings().timeServiceHost + kTimeServicePath);
   request->setRequestType(eng::HttpRequest::Type::GET);
   request->setTag(kTimeRequestTag);
@@ -274,7 +274,6 @@ void GeneralFunction::checkAndShowDailyBonus() {
     if (GeneralFunction* shared = peekInstance()) shared->onTimeResponse(response);
   });
   eng::HttpClient::getInstance()->send(request);
-  request->release();
 }
 
 int64_t GeneralFunction::parseTimeServiceBody(long status, const std::string& body) {

@@ -206,7 +206,7 @@ void UserController::showBuiltInOpponentAvatar(const std::string& given) {
 
 void UserController::requestPicture(const std::string& url, const std::string& kind) {
   const uint64_t serial = nextSerial++;
-  eng::HttpRequest* request = new eng::HttpRequest();
+  eng::Ptr<eng::HttpRequest> request = eng::makePtr<eng::HttpRequest>();
   request->setUrl(url);
   request->setRequestType(eng::HttpRequest::Type::GET);
   request->setTag(kImageRequestTag);
@@ -217,7 +217,6 @@ void UserController::requestPicture(const std::string& url, const std::string& k
     }
   });
   eng::HttpClient::getInstance()->send(request);
-  request->release();
 }
 
 void UserController::onPictureResponse(eng::HttpResponse* response, const std::string& kind,
