@@ -1,7 +1,6 @@
 // AppGlobal: screen metrics, sounds, particles, table panel positions, screen lookups, text
 // helpers and the game-server connection.
 #include <algorithm>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -9,13 +8,13 @@
 #include "app/GameConstants.h"
 #include "app/GeneralFunction.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "engine/services/AudioEngine.h"
 #include "online/BaseGameServer.h"
+#include "rules/Chance.h"
 #include "screens/MainMenu.h"
 #include "table/GamePlayScene.h"
 
@@ -165,12 +164,7 @@ MainMenu* AppGlobal::getMainMenuScene() { return dynamic_cast<MainMenu*>(running
 
 // ---- Chance and text helpers ----
 
-bool AppGlobal::yesOrNo(float p) {
-  // One draw whatever p is; round(p x 100) of the 100 values answer true.
-  const int value = eng::Random::rand() % 100;
-  const double clamped = p > 0.0f ? std::min(static_cast<double>(p), 1.0) : 0.0;
-  return value < std::lround(clamped * 100.0);
-}
+bool AppGlobal::yesOrNo(float p) { return ::yesOrNo(p); }
 
 std::vector<std::string> AppGlobal::split(const std::string& text, const std::string& separator) {
   std::vector<std::string> pieces;
