@@ -3,8 +3,9 @@
 #include "app/AppGlobal.h"
 
 AppRulesSettings* AppRulesSettings::getInstance() {
-  static AppRulesSettings instance;
-  return &instance;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static AppRulesSettings* instance = new AppRulesSettings();
+  return instance;
 }
 
 int AppRulesSettings::getDifficulty() const { return AppGlobal::getInstance()->getDifficulty(true); }

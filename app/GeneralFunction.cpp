@@ -89,8 +89,9 @@ void GeneralFunction::destroyInstance() {
 }
 
 ServiceSettings& GeneralFunction::settings() {
-  static ServiceSettings values;
-  return values;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static auto* values = new ServiceSettings();
+  return *values;
 }
 
 GeneralFunction::GeneralFunction() { NativeEntryPoints::setEngineThreadToCurrent(); }

@@ -40,8 +40,9 @@ bool appendPrivateLine(const std::string& path, const std::string& line) {
 }  // namespace
 
 Plugin* Plugin::getInstance() {
-  static Plugin instance;
-  return &instance;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static Plugin* instance = new Plugin();
+  return instance;
 }
 
 void Plugin::init() {

@@ -61,8 +61,9 @@ void createFolder(const std::string& path) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-  static FileUtils instance;
-  return &instance;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static FileUtils* instance = new FileUtils();
+  return instance;
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {

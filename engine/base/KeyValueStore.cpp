@@ -588,9 +588,12 @@ std::mutex& instanceMutex() {
   return m;
 }
 
+// Never destroyed, like the other process-wide services: code that runs while the process
+// ends (other static objects' destructors, threads) still finds the store open or absent,
+// never freed. Every flush is a committed transaction, so leaving the file open loses nothing.
 std::unique_ptr<KeyValueStore>& instance() {
-  static std::unique_ptr<KeyValueStore> store;
-  return store;
+  static auto* store = new std::unique_ptr<KeyValueStore>();
+  return *store;
 }
 
 }  // namespace

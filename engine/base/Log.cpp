@@ -14,8 +14,9 @@ std::mutex& logMutex() {
 }
 
 LogSink& sink() {
-  static LogSink s;
-  return s;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static auto* s = new LogSink();
+  return *s;
 }
 
 bool& toStderr() {

@@ -12,8 +12,9 @@ struct QueueState {
 };
 
 QueueState& state() {
-  static QueueState s;
-  return s;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static auto* s = new QueueState();
+  return *s;
 }
 
 }  // namespace

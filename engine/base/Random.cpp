@@ -15,8 +15,9 @@ struct RandomState {
 };
 
 RandomState& state() {
-  static RandomState s;
-  return s;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static auto* s = new RandomState();
+  return *s;
 }
 
 }  // namespace

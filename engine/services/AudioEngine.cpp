@@ -9,8 +9,9 @@
 namespace eng {
 
 AudioEngine* AudioEngine::getInstance() {
-  static AudioEngine instance;
-  return &instance;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static AudioEngine* instance = new AudioEngine();
+  return instance;
 }
 
 AudioEngine::Call& AudioEngine::record(const std::string& kind, const std::string& path) {

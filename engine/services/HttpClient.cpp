@@ -35,8 +35,9 @@ HttpClient::HttpClient() {
 HttpClient::~HttpClient() = default;
 
 std::unique_ptr<HttpClient>& HttpClient::holder() {
-  static std::unique_ptr<HttpClient> client;
-  return client;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static auto* client = new std::unique_ptr<HttpClient>();
+  return *client;
 }
 
 HttpClient* HttpClient::getInstance() {

@@ -6,8 +6,9 @@
 namespace eng {
 
 TextureCache* TextureCache::getInstance() {
-  static TextureCache instance;
-  return &instance;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static TextureCache* instance = new TextureCache();
+  return instance;
 }
 
 Texture* TextureCache::addImage(const std::string& path) {

@@ -70,8 +70,9 @@ const rapidjson::Value* loadRoot(const std::string& file, rapidjson::Document& d
 }  // namespace
 
 LayoutLoader* LayoutLoader::getInstance() {
-  static LayoutLoader instance;
-  return &instance;
+  // Never destroyed: code that runs while the process ends still finds it.
+  static LayoutLoader* instance = new LayoutLoader();
+  return instance;
 }
 
 std::string LayoutLoader::dataFileFor(const std::string& file) {

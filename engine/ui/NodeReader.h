@@ -50,8 +50,9 @@ template <typename T>
 class NodeReaderOf : public NodeReader {
  public:
   static NodeReader* getInstance() {
-    static NodeReaderOf instance;
-    return &instance;
+    // Never destroyed: code that runs while the process ends still finds it.
+    static NodeReaderOf* instance = new NodeReaderOf();
+    return instance;
   }
 
   Node* createNodeWithData(const NodeData& data) override {

@@ -26,39 +26,7 @@
 #include "table/GamePlayScene.h"
 #include "ui/GeneralMessageBox.h"
 
-// The library's exported entry points; named here so that the linker keeps them in this
-// test library (they live in a static archive that nothing else here refers to).
-extern "C" {
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_onMenuClickCallback(JNIEnv*, jclass, jstring);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_orientationDidChange(JNIEnv*, jclass, jstring);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_showAlertCallback(JNIEnv*, jclass, jstring);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_setFireBaseRemoteConfig(JNIEnv*, jclass, jstring);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_setVibrateOn(JNIEnv*, jclass, jboolean);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_rewardForWatchedVideo(JNIEnv*, jclass, jint);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_setVideoRewardAvailable(JNIEnv*, jclass, jint);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_setEasyShufflingAmount(JNIEnv*, jclass, jint);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_setMediumShufflingAmount(JNIEnv*, jclass, jint);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_setHardShufflingAmount(JNIEnv*, jclass, jint);
-JNIEXPORT void JNICALL Java_GeneralXBridge_GeneralXBridge_disconnectToServer(JNIEnv*, jclass);
-JNIEXPORT jboolean JNICALL Java_GeneralXBridge_GeneralXBridge_isInGamePlayScenne(JNIEnv*, jclass);
-}
-
 namespace {
-
-void* const kEntryPoints[] = {
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_onMenuClickCallback),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_orientationDidChange),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_showAlertCallback),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_setFireBaseRemoteConfig),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_setVibrateOn),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_rewardForWatchedVideo),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_setVideoRewardAvailable),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_setEasyShufflingAmount),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_setMediumShufflingAmount),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_setHardShufflingAmount),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_disconnectToServer),
-    reinterpret_cast<void*>(&Java_GeneralXBridge_GeneralXBridge_isInGamePlayScenne),
-};
 
 std::unique_ptr<eng::test::Host> host;
 int resetStatisticsEvents = 0;
@@ -93,7 +61,6 @@ int settingsOnTable() {
 extern "C" {
 
 JNIEXPORT void JNICALL Java_bridgetest_BridgeMain_setUp(JNIEnv*, jclass) {
-  (void)kEntryPoints;
   host = std::make_unique<eng::test::Host>();
   const char* source = std::getenv("GR_SOURCE_DIR");
   eng::FileUtils::getInstance()->setResourceRoot(source ? source : ".");
