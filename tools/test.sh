@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
-# test; any sanitizer finding fails the run. Benchmarks are built, not run.
+# test; any sanitizer finding fails the run. Benchmarks are built, not run. Then runs the
+# JVM tests against a Release build of the product library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -13,7 +14,9 @@ export TZ=UTC
 ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 900
 
 # Tests that load the library into a real JVM: a JVM does not load a sanitizer-instrumented
-# library, so they build and run in a second build without sanitizers.
-cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Debug -DGR_SANITIZE=OFF > /dev/null
-cmake --build build/plain -j"$jobs" --target jvm_tests
-ctest --test-dir build/plain -L jvm --output-on-failure -j"$jobs" --timeout 900
+# library, so they build and run against the product as it ships: a Release build without
+# sanitizers.
+cmake -S . -B build/jvm -DCMAKE_BUILD_TYPE=Release -DGR_SANITIZE=OFF -DGR_BUILD_BENCH=OFF \
+  > /dev/null
+cmake --build build/jvm -j"$jobs" --target jvm_tests
+ctest --test-dir build/jvm -L jvm --output-on-failure -j"$jobs" --timeout 900

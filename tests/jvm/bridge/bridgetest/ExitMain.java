@@ -53,7 +53,8 @@ public final class ExitMain {
         List<String> command = new ArrayList<>(Arrays.asList(
             java, "-Xcheck:jni", "-XX:-CreateCoredumpOnCrash", "-XX:+ErrorFileToStdout",
             "-Djava.library.path=" + c.libraryPath, "-Dgr.library=" + c.library,
-            "-cp", System.getProperty("java.class.path"), ExitChild.class.getName(), c.setUp, c.end));
+            "-cp", System.getProperty("java.class.path"), ExitChild.class.getName(), c.setUp,
+            c.end));
         Process child = new ProcessBuilder(command).redirectErrorStream(true).start();
         ByteArrayOutputStream output = new ByteArrayOutputStream();
         try (InputStream in = child.getInputStream()) {
@@ -67,8 +68,9 @@ public final class ExitMain {
         check(text.contains(ExitChild.kRunning), c + ": the game ran before the end");
         check(!ended || child.exitValue() == c.status,
               c + ": exit status " + (ended ? child.exitValue() : -1) + ", expected " + c.status);
-        check(!text.contains("fatal error") && !text.contains("SIGSEGV") && !text.contains("free(): "),
-              c + ": no crash on the way out");
+        boolean crashed = text.contains("fatal error") || text.contains("SIGSEGV")
+            || text.contains("free(): ");
+        check(!crashed, c + ": no crash on the way out");
         check(!text.contains("WARNING in native method") && !text.contains("WARNING: JNI"),
               c + ": no JNI warning");
         check(c.mustSay == null || text.contains(c.mustSay), c + ": the output says " + c.mustSay);

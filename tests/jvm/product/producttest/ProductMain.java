@@ -87,8 +87,9 @@ public final class ProductMain {
         System.loadLibrary(System.getProperty("gr.library"));
         boolean inGame = GeneralXBridge.isInGamePlayScenne();
         long ready = System.nanoTime();
-        System.out.printf("product: System.loadLibrary to the first entry point returning: %.2f ms%n",
-                          (ready - start) / 1e6);
+        System.out.printf(
+            "product: System.loadLibrary to the first entry point returning: %.2f ms%n",
+            (ready - start) / 1e6);
         check(!inGame, "no table is in play before the game has started");
 
         TreeSet<String> expected = new TreeSet<>();
