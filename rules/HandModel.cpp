@@ -225,6 +225,9 @@ std::string HandModel::findFaultInDraw(const HandMove& move) const {
       return pile.empty() ? "the pile is empty" : "";
     case MoveKind::kDrawnHand:
       return stock.empty() ? "" : stockLeftText(stock.size());
+    case MoveKind::kPass:
+    case MoveKind::kTakeUpCard:
+      return "the up-card offer is over";
     default:
       return seatText(move.seat) + " must draw first";
   }
