@@ -257,6 +257,18 @@ TEST_F(HandModelTest, KnockThrowsTheHighestDeadwoodCardAndLatches) {
   EXPECT_EQ("the hand is over", model.applyMove(HandMove::pass(0)));
 }
 
+TEST_F(HandModelTest, AKnockThrowsItsHighestDeadwoodEvenWhenJustTaken) {
+  // JC from the pile is seat 0's highest loose card beside 2S: a plain discard may not throw it
+  // back, but the knock does, since a declaration always throws the highest deadwood card.
+  start(GModeClassic, 0, {}, {101, 102, 103, 205, 206, 207, 309, 310, 311, 402}, 211);
+  play(HandMove::takeUpCard(0));
+  EXPECT_NE("", model.findMoveFault(HandMove::handToPile(0, 211)));
+  play(HandMove::knock(0));
+  EXPECT_EQ(211, model.getResult().thrown);
+  EXPECT_EQ(211, model.getPileTop());
+  EXPECT_EQ(2, model.getResult().deadwood[0]);
+}
+
 TEST_F(HandModelTest, BigGinThrowsNothingAndIsTheOnlyDeclaration) {
   // 9H 10H melded with JH from the pile: eleven melded cards.
   start(GModeClassic, 0, {}, {101, 102, 103, 104, 205, 206, 207, 208, 309, 310}, 311);
