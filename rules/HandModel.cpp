@@ -130,7 +130,9 @@ bool HandModel::finishDeal() {
   return true;
 }
 
-bool HandModel::layOff() { return stepPhase(HandPhase::kDeclared, HandPhase::kLayOff, "the lay-off"); }
+bool HandModel::layOff() {
+  return stepPhase(HandPhase::kDeclared, HandPhase::kLayOff, "the lay-off");
+}
 
 bool HandModel::finishHand() {
   return stepPhase(HandPhase::kLayOff, HandPhase::kHandOver, "the end of the hand");
@@ -184,7 +186,9 @@ std::vector<HandMove> HandModel::legalInDiscard() const {
   std::vector<HandMove> candidates = {HandMove::knock(seatToAct), HandMove::gin(seatToAct),
                                       HandMove::bigGin(seatToAct),
                                       HandMove::drawnHand(seatToAct)};
-  for (CardNumber card : hands[seatToAct]) candidates.push_back(HandMove::handToPile(seatToAct, card));
+  for (CardNumber card : hands[seatToAct]) {
+    candidates.push_back(HandMove::handToPile(seatToAct, card));
+  }
   return keepLegal(candidates);
 }
 
@@ -247,8 +251,8 @@ std::string HandModel::findFaultInDiscard(const HandMove& move) const {
   if (isDeclaration(move.kind)) {
     const Declaration asked = declarationOf(move.kind);
     if (asked == availableDeclaration) return "";
-    return seatText(move.seat) + " may not declare " + declarationText(asked) + " (it may declare " +
-           declarationText(availableDeclaration) + ")";
+    return seatText(move.seat) + " may not declare " + declarationText(asked) +
+           " (it may declare " + declarationText(availableDeclaration) + ")";
   }
   if (move.kind == MoveKind::kDrawnHand) {
     if (!stock.empty()) return stockLeftText(stock.size());

@@ -55,7 +55,9 @@ bool MatchModel::recordHand(const HandResult& hand) {
 void MatchModel::addToHollywoodGames(Seat winner, int points) {
   // Game g takes the hands from the (g + 1)th on, while it is open.
   for (int g = 0; g < kHollywoodGameCount; ++g) {
-    if (handsPlayed >= g && !hollywood[g].finished) hollywood[g].handPoints[winner].push_back(points);
+    if (handsPlayed >= g && !hollywood[g].finished) {
+      hollywood[g].handPoints[winner].push_back(points);
+    }
   }
   for (HollywoodGame& game : hollywood) {
     if (game.finished) continue;

@@ -97,7 +97,8 @@ HandMove choose(const HandModel& model, std::mt19937& random, bool careful, doub
     withTop.push_back(model.getPileTop());
     const bool topHelps = HandCalculator::findBestDiscard(withTop).deadwood < deadwoodOf(hand);
     for (const HandMove& move : legal) {
-      const bool takesTop = move.kind == MoveKind::kTakeUpCard || move.kind == MoveKind::kPileToHand;
+      const bool takesTop =
+          move.kind == MoveKind::kTakeUpCard || move.kind == MoveKind::kPileToHand;
       const bool declines = move.kind == MoveKind::kPass || move.kind == MoveKind::kStockToHand;
       if ((takesTop && topHelps) || (declines && !topHelps)) return move;
     }

@@ -243,8 +243,8 @@ TEST_F(HandModelTest, KnockThrowsTheHighestDeadwoodCardAndLatches) {
   EXPECT_EQ(10, result.deadwood[1]);
   EXPECT_EQ(7, result.total);
 
-  for (const HandMove& again :
-       {HandMove::knock(0), HandMove::gin(1), HandMove::handToPile(0, 401), HandMove::pileToHand(1)}) {
+  for (const HandMove& again : {HandMove::knock(0), HandMove::gin(1), HandMove::handToPile(0, 401),
+                                HandMove::pileToHand(1)}) {
     EXPECT_EQ("the hand has been declared", model.applyMove(again)) << moveText(again);
   }
   EXPECT_TRUE(model.getLegalMoves().empty());
