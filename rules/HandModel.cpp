@@ -1,0 +1,378 @@
+#include "rules/HandModel.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/base/Log.h"
+#include "rules/CardDistributor.h"
+#include "rules/CardText.h"
+#include "rules/HandCalculator.h"
+
+namespace {
+
+// Cards a seat holds after its draw.
+constexpr size_t kDrawnHandSize = kHandSize + 1;
+
+bool holds(const std::vector<CardNumber>& cards, CardNumber card) {
+  return std::find(cards.begin(), cards.end(), card) != cards.end();
+}
+
+std::string seatText(Seat seat) { return "seat " + std::to_string(seat); }
+
+std::string stockLeftText(size_t cards) {
+  return "the stock still holds " + std::to_string(cards) + (cards == 1 ? " card" : " cards");
+}
+
+bool isKnownVariant(GMode variant) {
+  return variant == GModeClassic || variant == GModeStraight || variant == GModeOklahoma ||
+         variant == GModeHollywood;
+}
+
+Declaration declarationOf(MoveKind kind) {
+  switch (kind) {
+    case MoveKind::kKnock: return Declaration::kKnock;
+    case MoveKind::kGin: return Declaration::kGin;
+    case MoveKind::kBigGin: return Declaration::kBigGin;
+    default: return Declaration::kNone;
+  }
+}
+
+bool isDeclaration(MoveKind kind) { return declarationOf(kind) != Declaration::kNone; }
+
+// "" when the deal holds the 52 cards once each, ten per hand and an up-card; else the fault.
+std::string findDealFault(const HandDeal& deal) {
+  const std::vector<CardNumber> upCard = {deal.upCard};
+  std::string fault = findCardListFault({&deal.stock, &deal.hands[0], &deal.hands[1], &upCard});
+  if (!fault.empty()) return fault;
+  if (deal.hands[0].size() != kHandSize || deal.hands[1].size() != kHandSize) {
+    return "hands of " + std::to_string(deal.hands[0].size()) + " and " +
+           std::to_string(deal.hands[1].size()) + " cards";
+  }
+  const size_t cards = deal.stock.size() + 2 * kHandSize + 1;
+  if (cards != kDeckSize) return std::to_string(cards) + " cards instead of 52";
+  return "";
+}
+
+}  // namespace
+
+const char* phaseText(HandPhase phase) {
+  switch (phase) {
+    case HandPhase::kDeal: return "deal";
+    case HandPhase::kUpCardOffer: return "up-card offer";
+    case HandPhase::kDraw: return "draw";
+    case HandPhase::kDiscard: return "discard";
+    case HandPhase::kDeclared: return "declared";
+    case HandPhase::kLayOff: return "lay-off";
+    case HandPhase::kHandOver: return "hand over";
+  }
+  return "unknown";
+}
+
+bool HandModel::init(GMode mode, Seat firstDealer, HandDeal deal) {
+  const std::string fault = findDealFault(deal);
+  if (!fault.empty()) {
+    eng::log("HandModel: refused the deal (%s); the hand is not started", fault.c_str());
+    return false;
+  }
+  if (!isKnownVariant(mode)) {
+    eng::log("HandModel: variant %d is unknown; playing Classic", mode);
+    mode = GModeClassic;
+  }
+  if (!isValidSeat(firstDealer)) {
+    eng::log("HandModel: dealer %d is no seat; seat 0 deals", firstDealer);
+    firstDealer = kPlayerSeat;
+  }
+  // The knock limit and the spade doubling are the match settings' rules for this up-card.
+  GameDetail rules;
+  rules.gameMode = mode;
+  rules.firstDiscard = deal.upCard;
+
+  variant = mode;
+  dealer = firstDealer;
+  knockPoint = rules.getKnockPoint();
+  spadeUpCard = rules.isFirstCardSpade();
+  upCard = deal.upCard;
+  phase = HandPhase::kDeal;
+  stock = std::move(deal.stock);
+  pile = {deal.upCard};
+  for (Seat seat = 0; seat < kSeatCount; ++seat) hands[seat] = std::move(deal.hands[seat]);
+  seatToAct = kNoSeat;
+  upCardPasses = 0;
+  stockOnly = false;
+  takenFromPile = kNoCard;
+  availableDeclaration = Declaration::kNone;
+  declarationThrow = kNoCard;
+  result = HandResult();
+  return true;
+}
+
+HandDeal HandModel::dealOf(const CardDistributor& distributor) {
+  HandDeal deal;
+  deal.stock = distributor.vecFullDeck;
+  deal.hands[kPlayerSeat] = distributor.vecPlayerHand;
+  deal.hands[kOpponentSeat] = distributor.vecOpponentHand;
+  deal.upCard = distributor.firstDiscard;
+  return deal;
+}
+
+bool HandModel::stepPhase(HandPhase from, HandPhase to, const char* step) {
+  if (phase != from) {
+    eng::log("HandModel: %s asked for in the %s phase; nothing changed", step, phaseText(phase));
+    return false;
+  }
+  phase = to;
+  return true;
+}
+
+bool HandModel::finishDeal() {
+  if (!stepPhase(HandPhase::kDeal, HandPhase::kUpCardOffer, "the end of the deal")) return false;
+  seatToAct = dealer;
+  return true;
+}
+
+bool HandModel::layOff() {
+  return stepPhase(HandPhase::kDeclared, HandPhase::kLayOff, "the lay-off");
+}
+
+bool HandModel::finishHand() {
+  return stepPhase(HandPhase::kLayOff, HandPhase::kHandOver, "the end of the hand");
+}
+
+Seat HandModel::getSeatToAct() const {
+  const bool moving = phase == HandPhase::kUpCardOffer || phase == HandPhase::kDraw ||
+                      phase == HandPhase::kDiscard;
+  return moving ? seatToAct : kNoSeat;
+}
+
+const std::vector<CardNumber>& HandModel::getHand(Seat seat) const {
+  static const std::vector<CardNumber> kNoCards;
+  return isValidSeat(seat) ? hands[seat] : kNoCards;
+}
+
+Declaration HandModel::getAvailableDeclaration(Seat seat) const {
+  return phase == HandPhase::kDiscard && seat == seatToAct ? availableDeclaration
+                                                           : Declaration::kNone;
+}
+
+// ---- Legal moves, per phase ----
+
+std::vector<HandMove> HandModel::getLegalMoves() const {
+  switch (phase) {
+    case HandPhase::kUpCardOffer: return legalInOffer();
+    case HandPhase::kDraw: return legalInDraw();
+    case HandPhase::kDiscard: return legalInDiscard();
+    default: return {};
+  }
+}
+
+std::vector<HandMove> HandModel::keepLegal(const std::vector<HandMove>& candidates) const {
+  std::vector<HandMove> legal;
+  for (const HandMove& move : candidates) {
+    if (findMoveFault(move).empty()) legal.push_back(move);
+  }
+  return legal;
+}
+
+std::vector<HandMove> HandModel::legalInOffer() const {
+  return keepLegal({HandMove::pass(seatToAct), HandMove::takeUpCard(seatToAct)});
+}
+
+std::vector<HandMove> HandModel::legalInDraw() const {
+  return keepLegal({HandMove::stockToHand(seatToAct), HandMove::pileToHand(seatToAct),
+                    HandMove::drawnHand(seatToAct)});
+}
+
+std::vector<HandMove> HandModel::legalInDiscard() const {
+  std::vector<HandMove> candidates = {HandMove::knock(seatToAct), HandMove::gin(seatToAct),
+                                      HandMove::bigGin(seatToAct),
+                                      HandMove::drawnHand(seatToAct)};
+  for (CardNumber card : hands[seatToAct]) {
+    candidates.push_back(HandMove::handToPile(seatToAct, card));
+  }
+  return keepLegal(candidates);
+}
+
+// ---- Checks, per phase ----
+
+std::string HandModel::findMoveFault(const HandMove& move) const {
+  if (!isValidSeat(move.seat)) return seatText(move.seat) + " is no seat";
+  switch (phase) {
+    case HandPhase::kDeal: return "the cards are still being dealt";
+    case HandPhase::kUpCardOffer: return findFaultInOffer(move);
+    case HandPhase::kDraw: return findFaultInDraw(move);
+    case HandPhase::kDiscard: return findFaultInDiscard(move);
+    case HandPhase::kDeclared:
+    case HandPhase::kLayOff: return "the hand has been declared";
+    case HandPhase::kHandOver: return "the hand is over";
+  }
+  return "the hand is in no known phase";
+}
+
+std::string HandModel::findFaultInOffer(const HandMove& move) const {
+  if (move.seat != seatToAct) return "the up-card is offered to " + seatText(seatToAct);
+  if (move.kind != MoveKind::kPass && move.kind != MoveKind::kTakeUpCard) {
+    return "while the up-card is offered " + seatText(move.seat) + " only passes or takes it";
+  }
+  if (move.kind == MoveKind::kTakeUpCard && pile.empty()) return "the pile is empty";
+  return "";
+}
+
+std::string HandModel::findFaultInDraw(const HandMove& move) const {
+  if (move.seat != seatToAct) return "it is " + seatText(seatToAct) + "'s turn to draw";
+  switch (move.kind) {
+    case MoveKind::kStockToHand:
+      return stock.empty() ? "the stock is empty" : "";
+    case MoveKind::kPileToHand:
+      if (stockOnly) {
+        return "both seats passed the up-card: " + seatText(move.seat) + " draws from the stock";
+      }
+      return pile.empty() ? "the pile is empty" : "";
+    case MoveKind::kDrawnHand:
+      return stock.empty() ? "" : stockLeftText(stock.size());
+    case MoveKind::kPass:
+    case MoveKind::kTakeUpCard:
+      return "the up-card offer is over";
+    default:
+      return seatText(move.seat) + " must draw first";
+  }
+}
+
+std::string HandModel::findFaultInDiscard(const HandMove& move) const {
+  if (move.seat != seatToAct) return "it is " + seatText(seatToAct) + "'s turn to discard";
+  if (move.kind == MoveKind::kHandToPile) {
+    if (!holds(hands[move.seat], move.card)) {
+      return cardText(move.card) + " is not in " + seatText(move.seat) + "'s hand";
+    }
+    if (move.card == takenFromPile) {
+      return cardText(move.card) + " was just taken from the pile";
+    }
+    return "";
+  }
+  if (isDeclaration(move.kind)) {
+    const Declaration asked = declarationOf(move.kind);
+    if (asked == availableDeclaration) return "";
+    return seatText(move.seat) + " may not declare " + declarationText(asked) +
+           " (it may declare " + declarationText(availableDeclaration) + ")";
+  }
+  if (move.kind == MoveKind::kDrawnHand) {
+    if (!stock.empty()) return stockLeftText(stock.size());
+    if (availableDeclaration != Declaration::kNone) {
+      return seatText(move.seat) + " may declare " + declarationText(availableDeclaration) +
+             " instead";
+    }
+    return "";
+  }
+  return seatText(move.seat) + " has drawn and must discard";
+}
+
+// ---- Moves, per phase ----
+
+std::string HandModel::applyMove(const HandMove& move) {
+  std::string fault = findMoveFault(move);
+  if (!fault.empty()) {
+    eng::log("HandModel: refused \"%s\" (%s); nothing changed", moveText(move).c_str(),
+             fault.c_str());
+    return fault;
+  }
+  switch (phase) {
+    case HandPhase::kUpCardOffer: applyInOffer(move); break;
+    case HandPhase::kDraw: applyInDraw(move); break;
+    case HandPhase::kDiscard: applyInDiscard(move); break;
+    default: break;  // no move passes the check in the other phases
+  }
+  return "";
+}
+
+void HandModel::applyInOffer(const HandMove& move) {
+  if (move.kind == MoveKind::kTakeUpCard) {
+    takeIntoHand(move.seat, pile.back(), true);
+    pile.pop_back();
+    startDiscard(move.seat);
+    return;
+  }
+  ++upCardPasses;
+  if (upCardPasses == 1) {
+    seatToAct = otherSeat(move.seat);
+  } else {
+    startDraw(dealer, true);
+  }
+}
+
+void HandModel::applyInDraw(const HandMove& move) {
+  switch (move.kind) {
+    case MoveKind::kStockToHand:
+      takeIntoHand(move.seat, stock.back(), false);
+      stock.pop_back();
+      startDiscard(move.seat);
+      break;
+    case MoveKind::kPileToHand:
+      takeIntoHand(move.seat, pile.back(), true);
+      pile.pop_back();
+      startDiscard(move.seat);
+      break;
+    case MoveKind::kDrawnHand:
+      result = HandResult();
+      result.drawn = true;
+      phase = HandPhase::kHandOver;
+      break;
+    default: break;
+  }
+}
+
+void HandModel::applyInDiscard(const HandMove& move) {
+  if (move.kind == MoveKind::kHandToPile) {
+    handToPile(move.seat, move.card);
+    startDraw(otherSeat(move.seat), false);
+  } else if (move.kind == MoveKind::kDrawnHand) {
+    result = HandResult();
+    result.drawn = true;
+    phase = HandPhase::kHandOver;
+  } else {
+    declare(move.seat, declarationOf(move.kind));
+  }
+}
+
+void HandModel::takeIntoHand(Seat seat, CardNumber card, bool fromPile) {
+  hands[seat].push_back(card);
+  takenFromPile = fromPile ? card : kNoCard;
+}
+
+void HandModel::handToPile(Seat seat, CardNumber card) {
+  std::vector<CardNumber>& hand = hands[seat];
+  hand.erase(std::find(hand.begin(), hand.end(), card));
+  pile.push_back(card);
+}
+
+void HandModel::startDiscard(Seat seat) {
+  phase = HandPhase::kDiscard;
+  seatToAct = seat;
+  HandCalculator analysis;
+  analysis.initWithHand(hands[seat]);
+  availableDeclaration = hands[seat].size() == kDrawnHandSize
+                             ? findDeclaration(analysis, variant, knockPoint)
+                             : Declaration::kNone;
+  declarationThrow = analysis.getMaxDeadWoodCard();
+}
+
+void HandModel::startDraw(Seat seat, bool onlyFromStock) {
+  phase = HandPhase::kDraw;
+  seatToAct = seat;
+  stockOnly = onlyFromStock;
+  takenFromPile = kNoCard;
+  availableDeclaration = Declaration::kNone;
+  declarationThrow = kNoCard;
+}
+
+void HandModel::declare(Seat seat, Declaration declaration) {
+  CardNumber thrown = kNoCard;
+  if (declaration != Declaration::kBigGin) {
+    thrown = declarationThrow;
+    handToPile(seat, thrown);
+  }
+  result = scoreDeclaredHand(variant, spadeUpCard, seat, declaration, thrown, hands[seat],
+                             hands[otherSeat(seat)]);
+  phase = HandPhase::kDeclared;
+  availableDeclaration = Declaration::kNone;
+  declarationThrow = kNoCard;
+  takenFromPile = kNoCard;
+}
