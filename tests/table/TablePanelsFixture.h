@@ -23,6 +23,14 @@ class TablePanelsFixture : public ScreenFixture {
     return table;
   }
 
+  // Lets a pending "Main Menu" command run out, then starts again on a new empty scene.
+  void freshScene() {
+    host.runFor(0.6);
+    scene = eng::Scene::create();
+    engine()->replaceScene(scene);
+    host.step();
+  }
+
   // The recorded Java calls of one method as "arg|arg", in order; the record is cleared.
   static std::vector<std::string> javaCalls(const std::string& method) {
     std::vector<std::string> out;
