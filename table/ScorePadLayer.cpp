@@ -199,7 +199,8 @@ void ScorePadLayer::fillRows(const RoundStatistics& stats) {
       if (i < counts[side]) setNumber(cell, stats.scores[side][i]);
     }
   }
-  if (totals.rows > 0) panelCell->setVisible(false);
+  // The template shows only on a sheet without rows, also when a refill empties the sheet.
+  panelCell->setVisible(totals.rows == 0);
 
   if (eng::ui::LayoutComponent* layout = eng::ui::LayoutComponent::of(panelBottom)) {
     layout->setTopMargin(baseBottomMargin + extra);

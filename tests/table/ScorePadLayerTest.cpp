@@ -271,6 +271,11 @@ TEST_F(ScorePadLayerTest, HollywoodOpensOnTheSummaryAndShowsEachGameSheet) {
   EXPECT_EQ(rowTexts(pad), (std::vector<std::string>{"|50"}));
   EXPECT_EQ(textOf(pad, "TextPlayerGameBonusScore"), "0");
   EXPECT_EQ(textOf(pad, "TextPhoneGameBonusScore"), "200");
+
+  // A refill that empties the sheet shows the template again.
+  pad->reloadDataWithRoundStatistics(handsOf({}, {}));
+  EXPECT_TRUE(rowsOf(pad).empty());
+  EXPECT_TRUE(shown(pad, "PanelCell"));
 }
 
 TEST_F(ScorePadLayerTest, CloseAfterADecidedMatchGoesToTheMainMenu) {
