@@ -24,6 +24,13 @@ void BaseGameServer::removeListeners(PlayerCallBack* listener) {
   }
 }
 
+bool BaseGameServer::hasListener(const PlayerCallBack* listener) const {
+  for (const auto& entry : listeners) {
+    if (entry.second == listener) return true;
+  }
+  return false;
+}
+
 void BaseGameServer::connectToServer() {
   if (!connected && !connecting) {
     eng::log("KorvaneLog: BaseGameServer::connectToServer connecting");

@@ -26,6 +26,8 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   void addListeners(PlayerCallBack* listener);
   // Forgets every entry holding the listener; null is ignored.
   void removeListeners(PlayerCallBack* listener);
+  // The listener is registered.
+  bool hasListener(const PlayerCallBack* listener) const;
 
   // Connects when neither connected nor connecting; logs in when connected but not logged in;
   // otherwise nothing.

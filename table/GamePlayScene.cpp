@@ -2,7 +2,10 @@
 
 GamePlayScene* GamePlayScene::newInstance() { return eng::createAutoreleased<GamePlayScene>(); }
 
-bool GamePlayScene::initWithGameDetail(GameDetail*) { return true; }
+bool GamePlayScene::initWithGameDetail(GameDetail* detail) {
+  return GamePlaySceneBase::initWithGameDetail(detail);
+}
 void GamePlayScene::loadGame() {}
 void GamePlayScene::newGame() {}
 void GamePlayScene::newGameWithCurrentGameMode() {}
+void GamePlayScene::playDoubleTapChanged(bool) {}
