@@ -251,7 +251,7 @@ class Decoder {
   // A count whose entries, each at least `minEntryBytes` long, must fit in what is left.
   bool count(size_t& out, size_t minEntryBytes, const char* what) {
     const uint8_t* at = _p;
-    uint16_t n;
+    uint16_t n = 0;
     if (!bigEndian(n, 2, what)) return false;
     if (static_cast<size_t>(n) * minEntryBytes > left()) {
       _p = at;
@@ -263,7 +263,7 @@ class Decoder {
 
   bool string(std::string& out, size_t lengthBytes, const char* what) {
     const uint8_t* at = _p;
-    uint32_t n;
+    uint32_t n = 0;
     if (!bigEndian(n, lengthBytes, what)) return false;
     if (n > left()) {
       _p = at;
@@ -340,7 +340,7 @@ class Decoder {
         return true;
       }
       case tag::kIntArray: {
-        size_t n;
+        size_t n = 0;
         if (!count(n, 4, "IntArray")) return false;
         std::vector<int32_t> ints(n);
         for (auto& i : ints) bigEndian(i, 4, "IntArray");  // count() checked the room
@@ -372,7 +372,7 @@ class Decoder {
 
   // The entries of an object whose tag was read; `depth` counts it.
   boost::shared_ptr<SFSObject> object(int depth) {
-    size_t n;
+    size_t n = 0;
     if (!count(n, 2, "object")) return nullptr;  // a key length and a tag at least
     auto o = SFSObject::NewInstance();
     for (size_t i = 0; i < n; ++i) {
@@ -405,7 +405,7 @@ class Decoder {
   }
 
   boost::shared_ptr<SFSArray> array(int depth) {
-    size_t n;
+    size_t n = 0;
     if (!count(n, 1, "array")) return nullptr;  // a tag at least
     auto a = SFSArray::NewInstance();
     for (size_t i = 0; i < n; ++i) {
@@ -459,8 +459,8 @@ bool FrameReader::feed(const uint8_t* data, size_t size,
                  std::to_string(FrameLimits::kMaxFrameBytes) + " bytes";
         return false;
       }
+      // No reserve: a peer that announces a large frame and sends little holds little.
       _body.clear();
-      _body.reserve(_bodySize);
     }
     size_t take = std::min(static_cast<size_t>(end - p), _bodySize - _body.size());
     _body.insert(_body.end(), p, p + take);

@@ -52,7 +52,8 @@ EncodedFrame encodeFrame(const SFSObject& object);
 DecodedFrame decodeFrameBody(const uint8_t* data, size_t size);
 
 // Splits a byte stream into frame bodies. A length over kMaxFrameBytes makes the stream
-// malformed: feed() then refuses everything. Holds at most one frame's bytes.
+// malformed: feed() then refuses everything. Holds at most one frame's bytes, and only as
+// many as have arrived.
 class FrameReader {
  public:
   // Takes the next bytes of the stream and appends each body it completes to `bodies`.
