@@ -36,6 +36,8 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   bool isConnected() const { return connected; }
   bool isConnecting() const { return connecting; }
   bool isLoggedIn() const { return loggedIn; }
+  // Connected and logged in: requests can reach the server.
+  bool isConnectionAlive() const { return connected && loggedIn; }
 
   // Runs the handlers of the events the network has queued; called once per frame.
   void updateEvent();
