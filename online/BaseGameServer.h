@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -59,6 +60,11 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   void sendPlayerTimeout();
   void waitingForOther();
   void testFSF();
+  // The instant (milliseconds since 1970, UTC; the part below a second dropped) in the
+  // device's local time, formatted with the strftime format into at most 63 characters; ""
+  // when it cannot be converted or formatted.
+  static std::string milisecondUTCToLocalDateTimeString(int64_t milliseconds,
+                                                        const std::string& format);
 
   // The running table's match while a table exists; not owned, not read after that table.
   GameDetail* currentGameDetail = nullptr;
