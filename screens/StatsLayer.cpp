@@ -34,6 +34,8 @@ constexpr const char* kProgressBarPath = "PanelMain.PanelTableInfo.ProgessBarLev
 constexpr const char* kLevelTabPrefix = "SwitchDifficulty";
 constexpr int kLevelTabs = 3;
 constexpr float kPanelWidthShare = 0.95f;
+// The last instant with a four-digit year (31 December 9999, UTC); later dates are no dates.
+constexpr int64_t kLatestShownDate = 253402300799999;
 
 bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true) != 0; }
 
@@ -74,7 +76,7 @@ bool StatsLayer::init() {
 }
 
 std::string StatsLayer::registerDateText(int64_t milliseconds) {
-  if (milliseconds < 0) return "";
+  if (milliseconds < 0 || milliseconds > kLatestShownDate) return "";
   const std::string date = BaseGameServer::milisecondUTCToLocalDateTimeString(milliseconds, kDateFormat);
   return date.empty() ? "" : kSincePrefix + date;
 }
