@@ -96,6 +96,7 @@ void AppGlobal::init() {
   loadLeveStats();
   GeneralFunction::sharedGeneralFunction();
   loadCachedFields();
+  startLastRewardedLevels();
   loadDefaultSettingGameMode();
   eng::log("KorvaneLog: AppGlobal::init() completed");
 }

@@ -65,6 +65,10 @@ class AppGlobal {
   static constexpr const char* kKeyRegisteredUserCoins = "RegisteredUserCoins";
   static constexpr const char* kKeyRegisteredUserLevel = "RegisteredUserLevel";
   static constexpr const char* kKeyFBUserID = "FBUserID";
+  // The whole level up to which each profile has had its level-up reward.
+  static constexpr const char* kKeyUserLastRewardedLevel = "UserLastRewardedLevel";
+  static constexpr const char* kKeyRegisteredUserLastRewardedLevel =
+      "RegisteredUserLastRewardedLevel";
   // Run-once markers of the three first-run groups (variant defaults; coins and levels;
   // settings and profile).
   static constexpr const char* kKeyDefaultsMarkerVariants = "SET_DEFAULT_VALUE14";
@@ -193,6 +197,14 @@ class AppGlobal {
   void addRegisteredUserLevel(float xp);
   void setUserLevel(float value);
   void setRegisteredUserLevel(float value);
+  // The whole level up to which the profile's level-up reward was paid, read from the store at
+  // every call. A store without it (the first run, or data from before the reward was kept)
+  // starts it at the profile's whole level when the global state loads. Setting a level with
+  // setUserLevel / setRegisteredUserLevel (a level taken as it is, not earned) moves it along.
+  int getUserLastRewardedLevel();
+  void setUserLastRewardedLevel(int level);
+  int getRegisteredUserLastRewardedLevel();
+  void setRegisteredUserLastRewardedLevel(int level);
   // Experience multiplier from the cached guest level: above 15 0.25, above 10 1/3, above 5
   // 0.5, else 1.0.
   float getXPFactor();
@@ -348,6 +360,8 @@ class AppGlobal {
   void writeCoinAndLevelDefaults();
   void writeSettingDefaults();
   void loadCachedFields();
+  // Writes each profile's last rewarded level when the store has none.
+  void startLastRewardedLevels();
   // Block of guest statistics for the cached difficulty.
   int guestStatsBlock() const;
   static int checkedDifficulty(int level);

@@ -63,10 +63,12 @@ void AppGlobal::addRegisteredUserLevel(float xp) {
 void AppGlobal::setUserLevel(float value) {
   userLevel = value;
   putAndFlush(kKeyUserLevel, value);
+  setUserLastRewardedLevel(wholeLevel(value));
 }
 
 void AppGlobal::setRegisteredUserLevel(float value) {
   persist(kKeyRegisteredUserLevel, registeredUserLevel, value);
+  setRegisteredUserLastRewardedLevel(wholeLevel(value));
 }
 
 float AppGlobal::getXPFactor() {

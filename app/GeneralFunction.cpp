@@ -312,7 +312,7 @@ void GeneralFunction::onTimeResponse(eng::HttpResponse* response) {
              body.size());
     return;
   }
-  DailyBonusLayer::checkAndShowDailyBonus(static_cast<long>(seconds));
+  DailyBonusLayer::checkAndShowDailyBonus(seconds);
 }
 
 // ---- loading box --------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ class MainMenu;
 // tests set them before start-up). The defaults are what the game uses out of the box.
 struct ServiceSettings {
   // Base of the time service; the request goes to timeServiceHost + "/getTime.php".
-  std::string timeServiceHost = "http://127.0.0.1:8090";
+  std::string timeServiceHost = "https://127.0.0.1:8090";
   // Host of the social network's public profile pictures ("/<id>/picture?type=large").
   std::string profilePictureHost = "https://127.0.0.1:8091";
   // The word joined to the Facebook id for the game-server account ("<word>.<id>").

@@ -3,6 +3,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 
+#include <ctime>
+#include <limits>
+
 // The connection to the game server is not made yet: connectToServer only marks one as under
 // way, and no server event ever arrives. The online play replaces these bodies.
 
@@ -74,3 +77,18 @@ float BaseGameServer::getTurnTimeOut() {
 void BaseGameServer::sendPlayerTimeout() {}
 void BaseGameServer::waitingForOther() {}
 void BaseGameServer::testFSF() {}
+
+std::string BaseGameServer::milisecondUTCToLocalDateTimeString(int64_t milliseconds,
+                                                               const std::string& format) {
+  const int64_t seconds = milliseconds / 1000;
+  if (seconds < static_cast<int64_t>(std::numeric_limits<std::time_t>::min()) ||
+      seconds > static_cast<int64_t>(std::numeric_limits<std::time_t>::max())) {
+    return "";
+  }
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!localtime_r(&time, &local)) return "";
+  char text[64];
+  const size_t length = std::strftime(text, sizeof text, format.c_str(), &local);
+  return std::string(text, length);
+}

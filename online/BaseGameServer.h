@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -38,6 +39,8 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   bool isConnected() const { return connected; }
   bool isConnecting() const { return connecting; }
   bool isLoggedIn() const { return loggedIn; }
+  // Connected and logged in: requests can reach the server.
+  bool isConnectionAlive() const { return connected && loggedIn; }
 
   // Runs the handlers of the events the network has queued; called once per frame.
   void updateEvent();
@@ -59,6 +62,11 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   void sendPlayerTimeout();
   void waitingForOther();
   void testFSF();
+  // The instant (milliseconds since 1970, UTC; the part below a second dropped) in the
+  // device's local time, formatted with the strftime format into at most 63 characters; ""
+  // when it cannot be converted or formatted.
+  static std::string milisecondUTCToLocalDateTimeString(int64_t milliseconds,
+                                                        const std::string& format);
 
   // The running table's match while a table exists; not owned, not read after that table.
   GameDetail* currentGameDetail = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Desk {
   std::string displayname;
   std::string avatar;   // picture URL or built-in avatar number
   std::string country;  // names the flag picture "UI/CommonUI/flag/%s.png"
+  int64_t dateregister = 0;  // registration date, milliseconds since 1970 (UTC)
   int chip = 0;         // coins; the table changes them at the end of a hand
   float level = 0.0f;   // integer part the level, fraction the progress
   // The seat's statistics as the server knows them; the table updates them in memory.

@@ -1,6 +1,7 @@
 #include "screens/MainMenu.h"
 
 #include "engine/core/Scene.h"
+#include "screens/LevelUpLayer.h"
 #include "screens/MainMenuLayer.h"
 
 eng::Scene* MainMenu::createScene() {
@@ -16,6 +17,11 @@ bool MainMenu::init() {
   mainMenuLayer = MainMenuLayer::newInstance();
   if (mainMenuLayer) addChild(mainMenuLayer);
   return true;
+}
+
+void MainMenu::onEnterTransitionDone() {
+  BaseScene::onEnterTransitionDone();
+  LevelUpLayer::checkAndShowLevelUp();
 }
 
 void MainMenu::joinTableWithDetail(const GameDetailOnline& detail) {

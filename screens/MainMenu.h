@@ -18,6 +18,9 @@ class MainMenu : public BaseScene {
   static MainMenu* create();
 
   bool init() override;
+  // On stage: a level-up reward not collected yet (its popup went with a scene or with the
+  // process) is offered again.
+  void onEnterTransitionDone() override;
   // Forwards the request to the layer; nothing without one.
   void joinTableWithDetail(const GameDetailOnline& detail);
   MainMenuLayer* getMainMenuLayer() const { return mainMenuLayer; }

@@ -1,3 +1,356 @@
 #include "screens/SettingsLayer.h"
 
-SettingsLayer* SettingsLayer::newInstance() { return eng::createAutoreleased<SettingsLayer>(); }
+#include <cstdint>
+#include <vector>
+
+#include "app/AppGlobal.h"
+#include "app/CustomEventName.h"
+#include "app/GeneralFunction.h"
+#include "app/UserController.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/core/Actions.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutComponent.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "online/BaseGameServer.h"
+#include "platform/GeneralXBridge.h"
+#include "screens/InstructionLayer.h"
+#include "ui/GeneralMessageBox.h"
+
+namespace {
+
+constexpr const char* kScreenTracked = "Screen Tracked";
+constexpr const char* kButtonsTracked = "Buttons Tracked";
+constexpr const char* kDifficultyPrefix = "SwitchDifficulty";
+constexpr const char* kMatchLengthPrefix = "SwitchMatchLength";
+constexpr int kDifficultyBoxes = 3;
+constexpr int kMatchLengthBoxes = 6;
+constexpr float kPanelWidthShare = 0.95f;
+constexpr float kPanelHeightShare = 0.79f;
+// Where a field with the keyboard open is scrolled to, below the top of "PanelGrab".
+constexpr float kFieldBelowGrabTop = 315.0f;
+
+void logTap(const std::string& event) {
+  GeneralXBridge::logEventWithContenType(event, kButtonsTracked);
+}
+
+bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true) != 0; }
+
+// ---- guest names ----
+
+// Decodes UTF-8 into code points; bytes that form no valid sequence are dropped.
+std::vector<uint32_t> codePointsOf(const std::string& text) {
+  std::vector<uint32_t> out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    int extra;
+    uint32_t cp;
+    if (lead < 0x80) {
+      extra = 0;
+      cp = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      cp = lead & 0x07;
+    } else {
+      ++i;
+      continue;
+    }
+    bool valid = i + extra < text.size();
+    for (int k = 1; valid && k <= extra; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    const uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+    // Overlong forms, surrogates and values past the last code point are no characters.
+    if (!valid || cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += extra + 1;
+  }
+  return out;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool isControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+bool isBlank(uint32_t cp) { return cp == ' ' || cp == 0xA0 || cp == 0x3000; }
+
+void trimBlanks(std::vector<uint32_t>& cps) {
+  size_t first = 0;
+  while (first < cps.size() && isBlank(cps[first])) ++first;
+  size_t last = cps.size();
+  while (last > first && isBlank(cps[last - 1])) --last;
+  cps = std::vector<uint32_t>(cps.begin() + first, cps.begin() + last);
+}
+
+}  // namespace
+
+bool SettingsLayer::isRegistReaderObject = false;
+
+SettingsLayer* SettingsLayer::newInstance() {
+  return newScreen<SettingsLayer>(kReaderName, kLayoutFile, isRegistReaderObject);
+}
+
+SettingsLayer* SettingsLayer::create() {
+  auto* layer = new SettingsLayer();
+  if (!layer->init()) {
+    delete layer;
+    return nullptr;
+  }
+  layer->autorelease();
+  return layer;
+}
+
+bool SettingsLayer::init() {
+  if (!BaseLayer::init()) return false;
+  GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
+  return true;
+}
+
+std::string SettingsLayer::cleanGuestName(const std::string& typed, const std::string& kept) {
+  std::vector<uint32_t> cps;
+  for (uint32_t cp : codePointsOf(typed)) {
+    if (!isControl(cp)) cps.push_back(cp);
+  }
+  trimBlanks(cps);
+  if (cps.size() > kMaxGuestNameLength) cps.resize(kMaxGuestNameLength);
+  trimBlanks(cps);
+  if (cps.empty()) return kept;
+  std::string name;
+  for (uint32_t cp : cps) appendUtf8(name, cp);
+  return name;
+}
+
+void SettingsLayer::loadControl() {
+  AppGlobal* global = AppGlobal::getInstance();
+  panelMain = getChildByNameRecursively<eng::ui::Panel>("PanelMain", this);
+  imageBG = getChildByNameRecursively<eng::ui::ImageView>("ImageBG", this);
+  mainScrollView = getChildByNameRecursively<eng::ui::ScrollView>("MainScrollView", this);
+  imageBackgrounds = getChildByNameRecursively<eng::ui::ImageView>("ImageBackgrounds", mainScrollView);
+  imageCardBacks = getChildByNameRecursively<eng::ui::ImageView>("ImageCardBacks", mainScrollView);
+  imageCardFaces = getChildByNameRecursively<eng::ui::ImageView>("ImageCardFaces", mainScrollView);
+  switchSound = getChildByNameRecursively<eng::ui::CheckBox>("SwitchSound", mainScrollView);
+  switchSortBy = getChildByNameRecursively<eng::ui::CheckBox>("SwitchSortBy", mainScrollView);
+  switchMelds = getChildByNameRecursively<eng::ui::CheckBox>("SwitchMelds", mainScrollView);
+  switchPlayDoubleTap =
+      getChildByNameRecursively<eng::ui::CheckBox>("SwitchPlayDoubleTap", mainScrollView);
+
+  if (auto* group2 = getChildByNameRecursively<eng::ui::Panel>("PanelGroup2", mainScrollView)) {
+    group2->setVisible(false);
+  }
+
+  if (switchSound) switchSound->setSelected(global->getSoundOn(true));
+  if (switchSortBy) switchSortBy->setSelected(global->getSortByMode(true) != 0);
+  if (switchMelds) switchMelds->setSelected(global->getMeldsMode(true) != 0);
+  if (switchPlayDoubleTap) switchPlayDoubleTap->setSelected(global->getPlayDoubleTap(true));
+
+  textFieldPlayerName = getChildByNameRecursively<eng::ui::TextField>("TextFieldPlayerName", this);
+  textFieldComputer = getChildByNameRecursively<eng::ui::TextField>("TextFieldComputer", this);
+
+  currentBackground = global->getCurrentBackGround();
+  currentCardBack = global->getCurrentCardBack();
+  currentCardFace = global->getCurrentCardFace();
+  refreshUI();
+
+  orientationDidChange(nullptr);
+
+  toggleRadioGroup(kDifficultyPrefix, kDifficultyBoxes, global->getDifficulty(true));
+
+  btnLogInFB = getChildByNameRecursively<eng::ui::Button>("btnLogInFB", mainScrollView);
+  btnLogOutFB = getChildByNameRecursively<eng::ui::Button>("btnLogOutFB", mainScrollView);
+  refreshLoginControls();
+
+  addCustomEventListener(CustomEventName::kFbLoginLogoutSuccess, [this] { refreshLoginControls(); });
+  // A failed login is told by the services object; the screen stays as it is.
+  addCustomEventListener(CustomEventName::kFbLoginFail, [] {});
+}
+
+void SettingsLayer::refreshUI() {
+  if (imageBackgrounds) {
+    imageBackgrounds->loadTexture(AppGlobal::stringf(kBackgroundThumbnail, currentBackground));
+  }
+  if (imageCardBacks) imageCardBacks->loadTexture(AppGlobal::stringf(kCardBackThumbnail, currentCardBack));
+  if (imageCardFaces) imageCardFaces->loadTexture(AppGlobal::stringf(kCardFaceThumbnail, currentCardFace));
+}
+
+void SettingsLayer::refreshLoginControls() {
+  const bool registered = isRegistered();
+  if (textFieldPlayerName) {
+    textFieldPlayerName->setString(UserController::getMainUserDisplayName());
+    textFieldPlayerName->setEnabled(!registered);
+  }
+  if (btnLogInFB) btnLogInFB->setVisible(!registered);
+  if (btnLogOutFB) btnLogOutFB->setVisible(registered);
+  if (GeneralFunction::sharedGeneralFunction()->inGamePlayScene) {
+    if (btnLogInFB) btnLogInFB->setVisible(false);
+    if (btnLogOutFB) btnLogOutFB->setVisible(false);
+  }
+}
+
+void SettingsLayer::onTouch(eng::Object*, TouchEventType) { closeKeyboard(); }
+
+void SettingsLayer::onClick(eng::Object* sender) {
+  BaseLayer::onClick(sender);
+  closeKeyboard();
+  auto* node = dynamic_cast<eng::Node*>(sender);
+  if (!node) return;
+  const std::string& name = node->getName();
+  auto* box = dynamic_cast<eng::ui::CheckBox*>(node);
+  if (name == "btnClose" || name == "btnDone") {
+    onDone();
+  } else if (name == "btnShare") {
+    GeneralXBridge::shareMessageToFB(kShareMessageKey);
+  } else if (name == "btnContactUs") {
+    GeneralXBridge::sendMailFeedback();
+    logTap("Tap Contact Us Button");
+  } else if (name == "btnBackGrounds") {
+    advanceTheme(currentBackground, kBackgroundCount, "Change Background %d");
+  } else if (name == "btnCardBacks") {
+    advanceTheme(currentCardBack, kCardBackCount, "Change Card Back %d");
+  } else if (name == "btnCardFaces") {
+    advanceTheme(currentCardFace, kCardFaceCount, "Change Card Face %d");
+  } else if (name == "btnHelp") {
+    if (InstructionLayer* rules = InstructionLayer::newInstance()) addChild(rules, kHelpDepth);
+    logTap("Tap Help Button");
+  } else if (name == "SwitchSound" && box) {
+    onSoundTapped(box);
+  } else if (name.rfind(kDifficultyPrefix, 0) == 0 && box) {
+    onDifficultyTapped(box);
+  } else if (name.rfind(kMatchLengthPrefix, 0) == 0 && box) {
+    onMatchLengthTapped(box);
+  } else if (name == "SwitchPlayDoubleTap" && box) {
+    onDoubleTapTapped(box);
+  } else if (name == "btnLogInFB") {
+    GeneralFunction::sharedGeneralFunction()->doLoginFB();
+  } else if (name == "btnLogOutFB") {
+    onLogOutTapped();
+  }
+}
+
+void SettingsLayer::advanceTheme(int& index, int count, const char* eventFormat) {
+  // A stored index out of range still moves into the cycle.
+  index = ((index + 1) % count + count) % count;
+  refreshUI();
+  logTap(AppGlobal::stringf(eventFormat, index));
+}
+
+void SettingsLayer::onSoundTapped(eng::ui::CheckBox* box) {
+  // The box toggles itself after this handler: it still shows the state before the tap.
+  const bool wasOn = box->isSelected();
+  logTap(wasOn ? "Sound Disable" : "Sound Enable");
+  AppGlobal::getInstance()->setSoundOn(!wasOn);
+}
+
+void SettingsLayer::onDifficultyTapped(eng::ui::CheckBox* box) {
+  const int tag = box->getTag();
+  AppGlobal::getInstance()->setDifficulty(tag);
+  logTap(tag == 0 ? "Tap Easy AI" : (tag == 1 ? "Tap Medium AI" : "Tap Hard AI"));
+  toggleRadioGroup(kDifficultyPrefix, kDifficultyBoxes, tag);
+}
+
+void SettingsLayer::onMatchLengthTapped(eng::ui::CheckBox* box) {
+  const int tag = box->getTag();
+  toggleRadioGroup(kMatchLengthPrefix, kMatchLengthBoxes, tag);
+  logTap(AppGlobal::stringf("Tap Match Length: %d", tag));
+}
+
+void SettingsLayer::onDoubleTapTapped(eng::ui::CheckBox* box) {
+  logTap(box->isSelected() ? "Play Double Tap Off" : "Play Double Tap On");
+}
+
+void SettingsLayer::onLogOutTapped() {
+  if (BaseGameServer::getInstance()->isConnectionAlive()) {
+    GeneralFunction::sharedGeneralFunction()->doLogOutFB(true);
+  } else {
+    GeneralMessageBox::showOKMessageBox(kLostConnectionTitle, kLostConnectionMessage, nullptr);
+  }
+}
+
+void SettingsLayer::onDone() {
+  AppGlobal* global = AppGlobal::getInstance();
+  if (switchSortBy) global->setSortByMode(switchSortBy->isSelected() ? 1 : 0);
+  if (switchMelds) global->setMeldsMode(switchMelds->isSelected() ? 1 : 0);
+  if (switchPlayDoubleTap) global->setPlayDoubleTap(switchPlayDoubleTap->isSelected());
+  global->setCurrentBackGround(currentBackground);
+  global->setCurrentCardBack(currentCardBack);
+  global->setCurrentCardFace(currentCardFace);
+  // The theme setters write without flushing; one flush keeps all three across a kill.
+  eng::KeyValueStore::getInstance()->flush();
+  if (textFieldPlayerName && !isRegistered()) {
+    global->setGuestUserDisplayName(
+        cleanGuestName(textFieldPlayerName->getString(), global->getGuestUserDisplayName(true)));
+  }
+  removeFromParentAndCleanup(true);
+}
+
+void SettingsLayer::closeKeyboard() {
+  for (eng::ui::TextField* field : {textFieldPlayerName, textFieldComputer}) {
+    if (field) field->didNotSelectSelf();
+  }
+}
+
+void SettingsLayer::onClickClose(eng::Object*) { removeFromParentAndCleanup(true); }
+
+void SettingsLayer::textFieldEvent(eng::Object* sender, int type) {
+  auto* field = dynamic_cast<eng::ui::TextField*>(sender);
+  auto* grab = getChildByNameRecursively<eng::ui::Panel>("PanelGrab", this);
+  if (!field || !grab || !mainScrollView || type != eng::ui::TextField::ATTACH_WITH_IME) return;
+  const eng::Vec2 grabTop = getTopLeftPosInRealWorld(grab);
+  const eng::Vec2 fieldAt = getCenterPosInRealWorld(field);
+  const float lift = (grabTop.y - kFieldBelowGrabTop) - fieldAt.y;
+  eng::Node* inner = mainScrollView->getInnerContainer();
+  if (inner) inner->setPositionY(inner->getPositionY() + lift);
+}
+
+void SettingsLayer::orientationDidChange(eng::Object* sender) {
+  BaseLayer::orientationDidChange(sender);
+  refreshUI();
+  coverVisibleArea(imageBG);
+  if (panelMain) {
+    panelMain->setContentSize(eng::Size(visibleSize.width * kPanelWidthShare / panelMain->getScaleX(),
+                                        visibleSize.height * kPanelHeightShare / panelMain->getScaleY()));
+  }
+  if (auto* doubleTap = getChildByNameRecursively<eng::ui::Text>("TextPlayDoubleTab", this)) {
+    doubleTap->setString(isLandscape() ? "PLAY  DOUBLE TAP" : "DOUBLE TAP");
+  }
+  eng::ui::doLayout(this);
+  adjustScrollViewLayout(panelMain);
+  eng::ui::doLayout(this);
+}
+
+void SettingsLayer::orientationWillChange(eng::Object* sender) {
+  BaseLayer::orientationWillChange(sender);
+}
+
+void SettingsLayer::bindUItoVar() { BaseLayer::bindUItoVar(); }

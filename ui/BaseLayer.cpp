@@ -206,6 +206,18 @@ eng::ui::CheckBox* BaseLayer::toggleRadioGroup(const std::string& prefix, int co
   return candidate;
 }
 
+void BaseLayer::coverVisibleArea(eng::Node* backdrop) {
+  if (!backdrop) return;
+  backdrop->setScale(1.0f);
+  const eng::Size shown = getSizeInRealWorld(backdrop);
+  if (shown.width <= 0.0f || shown.height <= 0.0f) return;
+  eng::Size size(shown.width / shown.height * visibleSize.height, visibleSize.height);
+  if (size.width < visibleSize.width) {
+    size = eng::Size(visibleSize.width, size.height * visibleSize.width / size.width);
+  }
+  backdrop->setContentSize(size);
+}
+
 eng::Node* BaseLayer::addChildHasParrent(eng::Node* child, int z) {
   if (!child) return nullptr;
   eng::Ptr<eng::Node> held(child);

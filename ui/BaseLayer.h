@@ -93,6 +93,10 @@ class BaseLayer : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   // Deselects the check boxes prefix0..prefix(count-1) and, 0.01 s later, selects the last one
   // whose tag is selectedTag; returns it, or null (count < 1, a member missing, no tag match).
   eng::ui::CheckBox* toggleRadioGroup(const std::string& prefix, int count, int selectedTag);
+  // Sizes a full-screen backdrop so that it covers the whole visible area with its proportions
+  // kept (one side fits, the other overflows); its scale is set to 1 first. Nothing for null
+  // or a backdrop without a size.
+  void coverVisibleArea(eng::Node* backdrop);
   // Moves the child onto this layer at depth z without stopping its actions and timers.
   eng::Node* addChildHasParrent(eng::Node* child, int z);
 

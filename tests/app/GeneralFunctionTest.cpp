@@ -83,7 +83,9 @@ TEST_F(GeneralFunctionTest, ScreenCommandsOpenTheirScreenOnTheTable) {
   EXPECT_EQ(childrenOfKind<InstructionLayer>(table, 370), 1);
   EXPECT_EQ(recordedEvents(),
             (std::vector<std::string>{"Tap Setting Button/Buttons Tracked",
+                                      "Show Setting Screen/Screen Tracked",
                                       "Tap Statistics Button/Buttons Tracked",
+                                      "Show Statistics Screen/Screen Tracked",
                                       "Tap Help Button/Buttons Tracked"}));
 }
 

@@ -84,6 +84,8 @@ class UserControllerTest : public ScreenFixture {
     for (const char* file : {"guestAvatar1.png", "guestAvatar5.png", "Group2/avatar105.jpg"}) {
       std::ofstream(dir + file, std::ios::binary) << png;
     }
+    // Only these pictures: the game's own avatars under res/ stay out of sight.
+    eng::FileUtils::getInstance()->setResourceRoot(host.writablePath());
     eng::FileUtils::getInstance()->addSearchPath(folder);
     avatarFolder = dir;
     eng::HttpClient::getInstance()->useCurl();
