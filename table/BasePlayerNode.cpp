@@ -340,7 +340,9 @@ bool BasePlayerNode::selectNewCardComponent(CardComponent* card) {
     return false;
   }
   const float d = scaled(kLiftSeconds);
-  const eng::Size size = handCardSize();
+  // A lift that cuts a spread short finishes its resize too; at once only the place changes,
+  // as in a spread without animation.
+  const eng::Size size = d > 0 ? handCardSize() : eng::Size();
   if (selectedCardComponent) {
     placeCard(selectedCardComponent, selectedCardComponent->getHomePosition(),
               selectedCardComponent->getHomeRotation(), size, d);
