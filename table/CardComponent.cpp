@@ -9,6 +9,7 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutComponent.h"
 #include "engine/ui/LayoutLoader.h"
 #include "table/CardComponentReader.h"
 
@@ -47,6 +48,8 @@ CardComponent* CardComponent::newInstance() {
   card->layoutCardSize = card->getContentSize();
   card->setAnchorAffectsPosition(true);
   card->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+  // The pictures and the touch mask take their percent sizes of the card.
+  eng::ui::doLayout(card);
   card->loadControl();
   return card;
 }
