@@ -67,7 +67,7 @@ bool Script::parse(const std::string& text, std::string& error) {
     std::string rest;
     splitFirst(line, step.verb, rest);
     const std::string where = _name + ":" + std::to_string(number) + ": ";
-    if (step.verb == "tap" || step.verb == "expect-visible") {
+    if (step.verb == "tap" || step.verb == "tap-on" || step.verb == "expect-visible") {
       if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) {
         error = where + step.verb + " needs one PATH";
         return false;
@@ -109,6 +109,8 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
     std::string failure;
     if (step.verb == "tap") {
       if (!ui.tap(step.path)) failure = ui.lastError();
+    } else if (step.verb == "tap-on") {
+      if (!ui.tapOn(step.path)) failure = ui.lastError();
     } else if (step.verb == "wait") {
       const int frames = static_cast<int>(std::ceil(step.seconds / engine->getFrameInterval() - 1e-9));
       for (int i = 0; i < frames; ++i) stepFrame();

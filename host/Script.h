@@ -7,7 +7,10 @@
 #include "engine/core/Application.h"
 
 // A scripted run of the host: lines of
-//   tap PATH               tap the widget at the dotted path
+//   tap PATH               tap the widget at the dotted path ("#307" reaches a node by its
+//                          tag, e.g. a card by its number)
+//   tap-on PATH            tap the centre of the node at the path, whatever lies on top there
+//                          (the stock's or the pile's top card on its panel)
 //   wait SECONDS           let that much time pass, frame by frame
 //   expect-visible PATH    the node exists and it and its ancestors are visible
 //   expect-text PATH TEXT  the node's text is TEXT (the rest of the line; "quotes" keep spaces)
@@ -19,7 +22,7 @@ class Script {
   struct Step {
     int line = 0;
     std::string verb;
-    std::string path;  // tap, expect-visible, expect-text
+    std::string path;  // tap, tap-on, expect-visible, expect-text
     std::string text;  // expect-text
     double seconds = 0;  // wait
   };

@@ -71,6 +71,24 @@ const Node* firstHidden(const Node* node) {
   return nullptr;
 }
 
+// Every node of the tree in draw order: children below z 0, the node, the others.
+void collectInDrawOrder(const Node* node, std::vector<const Node*>& out) {
+  const RefVector<Node>& children = node->getChildren();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+    collectInDrawOrder(children[i], out);
+  }
+  out.push_back(node);
+  for (; i < children.size(); ++i) collectInDrawOrder(children[i], out);
+}
+
+bool isInside(const Node* node, const Node* ancestor) {
+  for (const Node* n = node; n; n = n->getParent()) {
+    if (n == ancestor) return true;
+  }
+  return false;
+}
+
 std::string pointText(const Vec2& p) { return "(" + ui::number(p.x) + "," + ui::number(p.y) + ")"; }
 
 void dumpInto(const Node* node, int depth, std::string& out) {
@@ -119,6 +137,41 @@ Rect Ui::worldRect(const Node* node) {
   return node->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, node->getContentSize()));
 }
 
+Vec2 Ui::tapPointFor(const Node* node) {
+  const Node* scene = runningScene();
+  const Size size = node->getContentSize();
+  const Vec2 centre = worldCenter(node);
+  if (!scene) return centre;
+  std::vector<const Node*> order;
+  collectInDrawOrder(scene, order);
+  std::vector<const ui::Widget*> above;
+  bool passed = false;
+  for (const Node* n : order) {
+    if (n == node) {
+      passed = true;
+      continue;
+    }
+    if (!passed || isInside(n, node)) continue;
+    auto* widget = dynamic_cast<const ui::Widget*>(n);
+    if (widget && widget->isTouchEnabled()) above.push_back(widget);
+  }
+  static const float kShares[] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f, 0.05f, 0.95f};
+  for (float sy : kShares) {
+    for (float sx : kShares) {
+      const Vec2 point = node->convertToWorldSpace(Vec2(size.width * sx, size.height * sy));
+      bool covered = false;
+      for (const ui::Widget* widget : above) {
+        if (widget->canReceiveTouchAt(point)) {
+          covered = true;
+          break;
+        }
+      }
+      if (!covered) return point;
+    }
+  }
+  return centre;
+}
+
 Rect Ui::worldRect(const std::string& path) const {
   Node* node = find(path);
   return node ? worldRect(node) : Rect::ZERO;
@@ -139,10 +192,10 @@ bool Ui::tap(const std::string& path) {
     if (!widget->isTouchEnabled()) return fail("tap \"" + path + "\": not touch-enabled");
   }
   EventDispatcher* dispatcher = Engine::getInstance()->getEventDispatcher();
-  const Vec2 point = worldCenter(node);
+  const Vec2 point = tapPointFor(node);
   const int id = nextTouchId();
   EventDispatcher::TouchReport report = dispatcher->dispatchTouch(TouchPhase::BEGAN, id, point);
-  if (!report.claimed || report.node != node) {
+  if (!report.claimed || !isInside(report.node, node)) {
     const std::string claimer =
         !report.claimed ? "nothing claimed the touch"
                         : report.node ? "claimed by " + dumpLine(report.node)
@@ -152,6 +205,14 @@ bool Ui::tap(const std::string& path) {
   }
   dispatcher->dispatchTouch(TouchPhase::ENDED, id, point);
   stepFrame();
+  return true;
+}
+
+bool Ui::tapOn(const std::string& path) {
+  _lastError.clear();
+  Node* node = find(path);
+  if (!node) return fail("tap on \"" + path + "\": no such node");
+  if (!tapAt(worldCenter(node))) return fail("tap on \"" + path + "\": " + _lastError);
   return true;
 }
 

@@ -32,10 +32,16 @@ class Ui {
     return dynamic_cast<T*>(find(path));
   }
 
-  // Began and ended at the node's world centre, then one frame. Fails when the node is
-  // missing, hidden (itself or an ancestor), disabled, or another node claimed the touch
-  // (the touch is then cancelled, so nothing beneath reacts).
+  // Began and ended on the node, then one frame: at its world centre, or where the node shows
+  // when widgets drawn above it cover the centre (a card in a fan). A claim by the node or by
+  // a node inside it (a card's touch mask) counts. Fails when the node is missing, hidden
+  // (itself or an ancestor), disabled, or another node claimed the touch (the touch is then
+  // cancelled, so nothing beneath reacts).
   bool tap(const std::string& path);
+  // Began and ended at the world centre of the node at the path, whatever lies on top there
+  // (the top card of a stack on its panel), then one frame; fails when the node is missing or
+  // nothing claimed the touch.
+  bool tapOn(const std::string& path);
   // Began and ended at a world point, then one frame; fails when nothing claimed it.
   bool tapAt(const Vec2& worldPoint);
   // Began at `from`, `steps` moves to from + delta (a frame after each), ended there.
@@ -67,6 +73,9 @@ class Ui {
 
  private:
   bool fail(const std::string& reason);
+  // Where a tap reaches the node: its centre unless touchable widgets drawn above it cover it
+  // there, else the first uncovered point of a grid over it (the centre when all are covered).
+  static Vec2 tapPointFor(const Node* node);
   void stepFrame();
   int nextTouchId() { return ++_touchId; }
 

@@ -120,3 +120,62 @@ TEST_F(UiTest, DumpShowsKindNameVisibilityWorldRectangleAndTexts) {
   EXPECT_NE(std::string::npos, textLine.find("world=(120,70,50,20)")) << textLine;
   EXPECT_EQ(eng::Rect(120, 70, 50, 20), ui.worldRect("TextHello"));
 }
+
+TEST_F(UiTest, TagPiecesReachNodesByTheirTags) {
+  Panel* hand = add<Panel>(scene, "Hand", Vec2(0, 0), Size(10, 10));
+  Button* card = add<Button>(hand, "Card", Vec2(0, 0), Size(10, 10));
+  card->setTag(307);
+  Button* other = add<Button>(scene, "Other", Vec2(0, 0), Size(10, 10));
+  other->setTag(30);
+  EXPECT_EQ(card, ui.find("#307"));
+  EXPECT_EQ(card, ui.find("Hand.#307"));
+  EXPECT_EQ(other, ui.find("#30"));
+  // Not a tag piece: looked up as a name, and missing.
+  EXPECT_EQ(nullptr, ui.find("#30x"));
+  EXPECT_EQ(nullptr, ui.find("#"));
+  EXPECT_EQ(nullptr, ui.find("Other.#307"));
+}
+
+// Overlapping cards in a row, each a layer whose mask button takes its touches: the driver taps
+// the part of a card that shows, and the mask's claim counts as the card's.
+TEST_F(UiTest, TapReachesTheVisiblePartOfACoveredCompositeNode) {
+  std::vector<eng::Layer*> cards;
+  for (int i = 0; i < 3; ++i) {
+    eng::Layer* card = eng::Layer::create();
+    card->setContentSize(Size(100, 140));
+    card->setPosition(Vec2(100 + 40 * i, 100));
+    card->setTag(101 + i);
+    scene->addChild(card, i);
+    Button* mask = add<Button>(card, "ButtonMask", Vec2(0, 0), Size(100, 140));
+    mask->setName("Mask" + std::to_string(i));
+    record(mask);
+    cards.push_back(card);
+  }
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(ui.tap("#" + std::to_string(101 + i))) << ui.lastError();
+    EXPECT_EQ("Mask" + std::to_string(i) + ":click", events.back()) << "card " << i;
+  }
+  // Fully covered: the tap fails and names what took it.
+  add<Button>(scene, "cover", Vec2(0, 0), Size(640, 1136), 9);
+  EXPECT_FALSE(ui.tap("#101"));
+  EXPECT_NE(std::string::npos, ui.lastError().find("claimed by Button \"cover\"")) << ui.lastError();
+}
+
+TEST_F(UiTest, TapOnHitsWhateverLiesOnTopOfTheNode) {
+  Panel* deck = add<Panel>(scene, "PanelDeck", Vec2(100, 100), Size(100, 140));
+  Button* bottom = add<Button>(scene, "Bottom", Vec2(110, 110), Size(80, 120), 1);
+  Button* top = add<Button>(scene, "Top", Vec2(110, 110), Size(80, 120), 2);
+  record(bottom);
+  record(top);
+  ASSERT_TRUE(ui.tapOn("PanelDeck")) << ui.lastError();
+  EXPECT_EQ("Top:click", events.back());
+  top->setVisible(false);
+  ASSERT_TRUE(ui.tapOn("PanelDeck")) << ui.lastError();
+  EXPECT_EQ("Bottom:click", events.back());
+  bottom->setVisible(false);
+  EXPECT_FALSE(ui.tapOn("PanelDeck"));
+  EXPECT_NE(std::string::npos, ui.lastError().find("nothing claimed")) << ui.lastError();
+  EXPECT_FALSE(ui.tapOn("PanelNone"));
+  EXPECT_NE(std::string::npos, ui.lastError().find("no such node"));
+  (void)deck;
+}

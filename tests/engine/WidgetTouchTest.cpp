@@ -44,7 +44,14 @@ TEST_F(UiTest, TapReachesTheTopmostOfOverlappingWidgets) {
   ASSERT_TRUE(ui.tap("above")) << ui.lastError();
   EXPECT_EQ((std::vector<std::string>{"above:began", "above:ended", "above:click"}), events);
 
-  // Tapping the lower one's centre lands on the upper one, which the driver reports.
+  // The lower one's centre is covered: the driver taps the part of it that shows.
+  events.clear();
+  ASSERT_TRUE(ui.tap("below")) << ui.lastError();
+  EXPECT_EQ((std::vector<std::string>{"below:began", "below:ended", "below:click"}), events);
+
+  // Covered everywhere, the tap lands on the upper one, which the driver reports.
+  above->setContentSize(Size(300, 200));
+  above->setPosition(Vec2(50, 50));
   events.clear();
   EXPECT_FALSE(ui.tap("below"));
   EXPECT_NE(std::string::npos, ui.lastError().find("claimed by")) << ui.lastError();

@@ -19,6 +19,8 @@ TEST(ScriptParseTest, RefusesBadLinesWithTheirNumber) {
       {"# only a comment\n\n", ""},
       {"tap PanelMain.btnPlay\nwait 0.5\nexpect-visible TextTitle\nexpect-text TextTitle Gin Rummy\ndump\n", ""},
       {"tap\n", "script:1: tap needs one PATH"},
+      {"tap-on PanelDeck\ntap #307\n", ""},
+      {"tap-on\n", "script:1: tap-on needs one PATH"},
       {"wait 1\ntap a b\n", "script:2: tap needs one PATH"},
       {"wait soon\n", "script:1: wait needs SECONDS"},
       {"wait -1\n", "script:1: wait needs SECONDS"},
@@ -80,6 +82,16 @@ TEST_F(ScriptRunTest, StepsRunAgainstTheRunningScene) {
       << out;
   EXPECT_NE(std::string::npos, out.find("Text \"TextTitle\"")) << out;
   EXPECT_GE(host.elapsed(), 1.1);
+}
+
+TEST_F(ScriptRunTest, TapOnTapsWhatLiesOverTheNode) {
+  std::string out;
+  // The title (hidden) lies under the button: tapping on it reaches the button.
+  title->setContentSize(Size(100, 50));
+  title->setAnchorPoint(Vec2(0.5f, 0.5f));
+  title->setPosition(Vec2(200, 200));
+  title->setVisible(true);
+  EXPECT_TRUE(run("tap-on TextTitle\nexpect-text TextTitle Welcome\n", out)) << out;
 }
 
 TEST_F(ScriptRunTest, FailedExpectationStopsWithTheReasonAndADump) {
