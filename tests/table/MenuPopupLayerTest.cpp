@@ -87,8 +87,9 @@ TEST_F(MenuPopupLayerTest, EachEntryRunsItsCommandAndCloses) {
   };
   const std::vector<Case> cases = {
       {"btnNewGame", {"Tap New Game Button/Buttons Tracked"}},
-      {"btnSettings", {"Tap Setting Button/Buttons Tracked"}},
-      {"btnStatistics", {"Tap Statistics Button/Buttons Tracked"}},
+      {"btnSettings", {"Tap Setting Button/Buttons Tracked", "Show Setting Screen/Screen Tracked"}},
+      {"btnStatistics",
+       {"Tap Statistics Button/Buttons Tracked", "Show Statistics Screen/Screen Tracked"}},
       {"btnHelp", {"Tap Help Button/Buttons Tracked"}},
       {"btnRate", {"Tap Rate Button/Buttons Tracked"}},
       // Last: the main menu replaces the scene a moment later.
