@@ -154,6 +154,9 @@ class GeneralFunction : public eng::Layer {
   std::string fbUserId;             // the Facebook id of the last successful login
   std::string fbEmail;              // the e-mail of the profile delivered during this login
   bool fbLoginPending = false;      // read and cleared by the game-server client's next login
+  // A login started by doLoginFB has neither failed nor been logged out of: only then are the
+  // plug-in's login answer and profile taken (an answer after a logout must not sign up).
+  bool fbLoginInProgress = false;
   bool videoRewardAvailable = false;  // a reward video can be shown now
   int32_t layoutMode = 2;             // BaseLayer::doScaleChildren's mode; never changed
 

@@ -86,6 +86,7 @@ void GeneralFunction::cancelPendingSignUp() {
 
 void GeneralFunction::doLoginFB() {
   fbLoginPending = true;
+  fbLoginInProgress = true;
   // Every attempt starts afresh: what an earlier attempt received never counts for this one.
   fbUserInfoReceived = false;
   fbEmail.clear();
@@ -96,6 +97,10 @@ void GeneralFunction::doLoginFB() {
 }
 
 void GeneralFunction::onLogin(bool ok, const std::string& message) {
+  if (!fbLoginInProgress) {
+    eng::log("KorvaneLog: a Facebook login answer with no login waiting for it was ignored");
+    return;
+  }
   const std::string id = plugin()->getUserID();
   // The id itself is never logged.
   eng::log("KorvaneLog: cpp %s : %d : userID: %s", message.c_str(), ok ? 1 : 0,
@@ -116,6 +121,7 @@ void GeneralFunction::onLogin(bool ok, const std::string& message) {
 
 void GeneralFunction::failLogin(const std::string& message, bool showBox) {
   fbLoginPending = false;
+  fbLoginInProgress = false;
   cancelPendingSignUp();
   closeLoadingBox();
   raiseCustomEvent(CustomEventName::kFbLoginFail);
@@ -123,6 +129,10 @@ void GeneralFunction::failLogin(const std::string& message, bool showBox) {
 }
 
 void GeneralFunction::onGetUserInfo(const fb::User& user) {
+  if (!fbLoginInProgress) {
+    eng::log("KorvaneLog: a Facebook profile with no login waiting for it was ignored");
+    return;
+  }
   fbUserInfoReceived = true;
   AppGlobal::getInstance()->setRegisterdUserDisplayName(user.getName());
   fbEmail = user.getEmail();
@@ -152,9 +162,15 @@ void GeneralFunction::doSignUpOnGameServer() {
 }
 
 void GeneralFunction::doLogOutFB(bool reconnect) {
-  if (reconnect) showLoadingBox("");
+  if (reconnect) {
+    showLoadingBox("");
+  } else if (fbLoginInProgress) {
+    // The box of the login being abandoned has no cancel button: it must not stay open.
+    closeLoadingBox();
+  }
   plugin()->logout();
   fbLoginPending = false;
+  fbLoginInProgress = false;
   fbUserInfoReceived = false;
   fbEmail.clear();
   cancelPendingSignUp();

@@ -1,5 +1,7 @@
 #include "rules/GameDetail.h"
 
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -13,7 +15,18 @@ namespace {
 // The ace as Oklahoma up-card: only gin ends the hand.
 constexpr int kAceKnockPoint = 0;
 
-int sum(const std::vector<int>& values) { return std::accumulate(values.begin(), values.end(), 0); }
+// The sum of a point list, held at the int range: the lists come from the stored save,
+// whose values are not checked, and an overflowing int sum is undefined.
+int sum(const std::vector<int>& values) {
+  int64_t total = std::accumulate(values.begin(), values.end(), int64_t{0});
+  if (total > std::numeric_limits<int>::max()) {
+    return std::numeric_limits<int>::max();
+  }
+  if (total < std::numeric_limits<int>::min()) {
+    return std::numeric_limits<int>::min();
+  }
+  return static_cast<int>(total);
+}
 
 }  // namespace
 

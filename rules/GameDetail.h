@@ -61,7 +61,7 @@ class GameDetail {
   void setOpponentDealer() { isPlayerDealer = false; }
   void switchDealer() { isPlayerDealer = !isPlayerDealer; }
 
-  // Sums of the point lists.
+  // Sums of the point lists, held at the int range (the lists may come from a damaged save).
   int getPlayerPoint() const;
   int getOpponentPoint() const;
   // Always 1; nothing reads it yet.

@@ -99,11 +99,25 @@ std::string numberText(const Entry& e) {
 }
 
 // Why opening a store file did not succeed.
-enum class OpenResult { Ok, Damaged, Failed };
+enum class OpenResult {
+  Ok,
+  Damaged,     // the file is corrupt: nothing read from it is trusted
+  Unwritable,  // the file opened but refuses writes or its set-up: what it still reads is kept
+  Failed,      // no file could be opened, or another connection holds it
+};
 
 bool isDamageCode(int code) {
   int primary = code & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A write refused for good: the file, or the write version its header names, is read-only.
+bool isReadOnlyCode(int code) { return (code & 0xff) == SQLITE_READONLY; }
+
+// A failure that passes: another connection holds a lock, or memory ran short.
+bool isPassingCode(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
 }
 
 std::string timestampSuffix() {
@@ -122,7 +136,8 @@ bool pathExists(const std::string& path) {
 
 // Moves a damaged store file and its journal companions to "<file>.damaged-<time>" so that
 // the user's old data is kept for inspection; returns false when it could not be moved.
-bool moveAside(const std::string& path) {
+// `what` says what was wrong with it, for the log ("was damaged", "cannot be written").
+bool moveAside(const std::string& path, const char* what) {
   std::string base = path + ".damaged-" + timestampSuffix();
   std::string target = base;
   for (int n = 2; pathExists(target) || pathExists(target + "-wal"); ++n) {
@@ -131,7 +146,7 @@ bool moveAside(const std::string& path) {
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {
-    log("KeyValueStore: cannot move the damaged store %s aside: %s", path.c_str(),
+    log("KeyValueStore: cannot move the store %s aside (it %s): %s", path.c_str(), what,
         ec.message().c_str());
     return false;
   }
@@ -147,8 +162,8 @@ bool moveAside(const std::string& path) {
       }
     }
   }
-  log("KeyValueStore: the store %s was damaged; it was kept as %s and a fresh store starts",
-      path.c_str(), target.c_str());
+  log("KeyValueStore: the store %s %s; it was kept as %s and a fresh store starts",
+      path.c_str(), what, target.c_str());
   return true;
 }
 
@@ -249,14 +264,12 @@ class SqliteKeyValueStore : public KeyValueStore {
     }
     log("KeyValueStore: flush failed (%s); the changes are kept for the next flush",
         sqlite3_errstr(code));
+    // A file that went bad or stopped taking writes under us would lose every later flush:
+    // start a fresh one from the cache, which holds everything.
     if (isDamageCode(code)) {
-      // The file went bad under us: start a fresh one from the cache, which holds everything.
-      if (moveAsideThenClose() && openDatabase() == OpenResult::Ok) {
-        markAllDirty();
-        if (writeDirty() == SQLITE_OK) {
-          _dirty.clear();
-        }
-      }
+      restartFromCache("was damaged");
+    } else if (isReadOnlyCode(code)) {
+      restartFromCache("cannot be written");
     }
   }
 
@@ -392,26 +405,76 @@ class SqliteKeyValueStore : public KeyValueStore {
     OpenResult result = openDatabase();
     if (result == OpenResult::Damaged) {
       _entries.clear();
-      if (moveAsideThenClose()) {
+      if (moveAsideThenClose("was damaged")) {
         result = openDatabase();
       }
+    } else if (result == OpenResult::Unwritable) {
+      // Its set-up may have failed before the entries were read: read them without writing.
+      if (_entries.empty()) {
+        salvageEntries();
+      }
+      restartFromCache("cannot be written");
+      return;
+    } else if (result == OpenResult::Failed) {
+      salvageEntries();
     }
     if (result != OpenResult::Ok) {
       closeDatabase();
-      _entries.clear();
       log("KeyValueStore: cannot open the store %s; this run keeps its settings in memory only",
           _path.c_str());
     }
   }
 
-  // Runs one statement; a damage code means the file is not a usable store.
+  // Moves the current file aside and writes every cached entry to a fresh one; without a
+  // file the entries stay in memory for this run.
+  void restartFromCache(const char* what) {
+    if (moveAsideThenClose(what)) {
+      if (openDatabase() == OpenResult::Ok) {
+        markAllDirty();
+        int code = writeDirty();
+        if (code == SQLITE_OK) {
+          _dirty.clear();
+          return;
+        }
+        log("KeyValueStore: writing the fresh store %s failed (%s)", _path.c_str(),
+            sqlite3_errstr(code));
+      }
+      closeDatabase();
+    }
+    log("KeyValueStore: no usable store at %s; this run keeps its settings in memory only",
+        _path.c_str());
+  }
+
+  // Reads what the file still holds through a read-only connection of its own (the main one
+  // stays open, so that closing it cannot remove the file's write-ahead log).
+  void salvageEntries() {
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(_path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_extended_result_codes(reader, 1);
+      if (readEntries(reader) != SQLITE_OK) {
+        log("KeyValueStore: reading %s without writing failed: %s", _path.c_str(),
+            sqlite3_errmsg(reader));
+      }
+    }
+    sqlite3_close_v2(reader);
+    if (!_entries.empty()) {
+      log("KeyValueStore: %zu entries of %s could still be read", _entries.size(),
+          _path.c_str());
+    }
+  }
+
+  // Runs one statement of the set-up; a damage code means the file is not a usable store,
+  // any other lasting failure one that cannot be written.
   OpenResult check(int code, const char* what) {
     if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW) {
       return OpenResult::Ok;
     }
     log("KeyValueStore: %s failed on %s: %s", what, _path.c_str(),
         _db ? sqlite3_errmsg(_db) : sqlite3_errstr(code));
-    return isDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
+    if (isDamageCode(code)) {
+      return OpenResult::Damaged;
+    }
+    return isPassingCode(code) ? OpenResult::Failed : OpenResult::Unwritable;
   }
 
   // The one text a single-row pragma answers, e.g. "wal" or "ok"; empty on failure.
@@ -436,8 +499,9 @@ class SqliteKeyValueStore : public KeyValueStore {
   OpenResult openDatabase() {
     int code = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                nullptr);
-    if (OpenResult r = check(code, "opening"); r != OpenResult::Ok) {
-      return r;
+    if (code != SQLITE_OK) {
+      check(code, "opening");
+      return isDamageCode(code) ? OpenResult::Damaged : OpenResult::Failed;
     }
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
@@ -482,22 +546,40 @@ class SqliteKeyValueStore : public KeyValueStore {
       check(code, "preparing the writes");
       return OpenResult::Damaged;
     }
-    return loadEntries();
+    if (OpenResult r = loadEntries(); r != OpenResult::Ok) {
+      return r;
+    }
+    // SQLite opens a file whose header names an unknown write version, then refuses every
+    // write: found now, its values are still at hand to carry over.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+      log("KeyValueStore: %s opens read-only", _path.c_str());
+      return OpenResult::Unwritable;
+    }
+    return OpenResult::Ok;
   }
 
   OpenResult loadEntries() {
-    sqlite3_stmt* stmt = nullptr;
-    int code = sqlite3_prepare_v2(_db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr);
-    if (code != SQLITE_OK) {
+    int code = readEntries(_db);
+    if (code == SQLITE_ERROR) {
+      // The table reads as something other than ours.
       check(code, "reading the entries");
       return OpenResult::Damaged;
+    }
+    return check(code, "reading the entries");
+  }
+
+  // Takes every readable row of the file behind `db` into the cache.
+  int readEntries(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &stmt, nullptr);
+    if (code != SQLITE_OK) {
+      return code;
     }
     while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
       loadRow(stmt);
     }
     sqlite3_finalize(stmt);
-    return check(code == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(_db),
-                 "reading the entries");
+    return code == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db);
   }
 
   // Takes one stored row into the cache; a malformed row is logged and skipped (it stays in
@@ -555,8 +637,8 @@ class SqliteKeyValueStore : public KeyValueStore {
 
   // The files move while the connection is still open: closing the last connection first
   // would let SQLite delete the write-ahead log that belongs to the user's old file.
-  bool moveAsideThenClose() {
-    bool moved = moveAside(_path);
+  bool moveAsideThenClose(const char* what) {
+    bool moved = moveAside(_path, what);
     closeDatabase();
     return moved;
   }

@@ -20,7 +20,8 @@ class WidgetCallbackProvider;
 struct LayoutBuild {
   using Value = rapidjson::Value;
 
-  // Nested files, and levels of nodes within one file, beyond which a layout is refused.
+  // Nested files below the outer one, and levels of nodes within one file, beyond which a
+  // layout is refused.
   static constexpr int kMaxNesting = 16;
   static constexpr int kMaxDepth = 256;
 

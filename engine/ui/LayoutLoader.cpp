@@ -191,7 +191,8 @@ Timeline* LayoutLoader::createTimeline(const std::string& file) {
 // ---- the build -------------------------------------------------------------------------------
 
 Node* LayoutBuild::buildNestedFile(const std::string& nested) {
-  if (static_cast<int>(files.size()) >= kMaxNesting ||
+  // `files` holds the outer file and the nested ones open so far.
+  if (static_cast<int>(files.size()) > kMaxNesting ||
       std::find(files.begin(), files.end(), nested) != files.end()) {
     warn("nested layout \"" + nested + "\" includes itself or nests too deep; not built");
     return nullptr;

@@ -159,6 +159,55 @@ TEST_F(FacebookSignInTest, LogoutCancelsAPendingSignUp) {
                                                      BaseGameServer::getInstance()));
 }
 
+TEST_F(FacebookSignInTest, AnAnswerArrivingAfterALogoutIsIgnoredAndNoBoxStaysOpen) {
+  struct Case {
+    const char* what;
+    Outcome outcome;
+    Profile profile;
+  };
+  const Case cases[] = {{"success with the profile first", Outcome::Success, Profile::BeforeLogin},
+                        {"success, profile later", Outcome::Success, Profile::AfterLogin},
+                        {"failure with a message", Outcome::Failure, Profile::Never}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    global()->setFBUserID("");
+    global()->setRegisterdUserName("FBUser");
+    configure(c.outcome, c.profile, 0.2);
+    fb::FakeConfig config = plugin()->getFakeConfig();
+    config.loginDelaySeconds = 1.0;
+    config.loginFailureMessage = "Network error";
+    plugin()->setFakeConfig(config);
+    services->doLoginFB();
+    host.runFor(0.5);
+    ASSERT_NE(services->getLoadingBox(), nullptr) << "the login is still waiting";
+    services->doLogOutFB(false);
+    EXPECT_EQ(services->getLoadingBox(), nullptr) << "the login's box closes with the logout";
+
+    events.entries.clear();
+    host.runFor(1.0);  // the answer, then the profile
+    EXPECT_FALSE(signedUp());
+    EXPECT_EQ(global()->getRegisterdUserName(), "FBUser");
+    EXPECT_TRUE(events.entries.empty());
+    EXPECT_EQ(services->getLoadingBox(), nullptr);
+    host.runFor(4.0);
+    EXPECT_FALSE(errorBoxShown());
+    EXPECT_FALSE(signedUp()) << "no sign-up retry is left running";
+
+    // The next login's answer counts again.
+    config.loginDelaySeconds = 0.0;
+    plugin()->setFakeConfig(config);
+    services->doLoginFB();
+    host.runFor(4.0);
+    if (c.outcome == Outcome::Success) {
+      EXPECT_TRUE(signedUp());
+    } else {
+      EXPECT_EQ(events.count("FB_LOGIN_FAIL"), 1);
+      ASSERT_TRUE(ui.tap("MessageBox1.btnOK")) << ui.lastError();
+      host.runFor(0.5);
+    }
+  }
+}
+
 TEST_F(FacebookSignInTest, ANewLoginRestartsTheWaitForTheProfile) {
   configure(Outcome::Success, Profile::Never);
   services->doLoginFB();

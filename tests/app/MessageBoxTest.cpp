@@ -149,11 +149,18 @@ TEST_F(MessageBoxTest, EachButtonRunsItsOwnCallbackOnce) {
   struct Case {
     const char* button;
     bool winLose;
+    MSG_BOX_TYPE type;  // of a small box
   };
-  const Case cases[] = {{"btnYes", false}, {"btnNo", false},     {"btnOK", false},
-                        {"btnNewGame", true}, {"btnMainMenu", true}, {"btnNewMatch", true}};
+  const Case cases[] = {{"btnYes", false, MSG_BOX_YES_NO},
+                        {"btnNo", false, MSG_BOX_YES_NO},
+                        {"btnOK", false, MSG_BOX_OK},
+                        {"btnCancel", false, MSG_BOX_CANCEL},
+                        {"btnCancel", false, MSG_BOX_WAITING_CANCEL},
+                        {"btnNewGame", true, MSG_BOX_GAME_WIN},
+                        {"btnMainMenu", true, MSG_BOX_GAME_WIN},
+                        {"btnNewMatch", true, MSG_BOX_MATCH_WIN}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::string(c.button) + " of box type " + std::to_string(c.type));
     eng::Ptr<eng::CallbackAction> okCancel = eng::CallbackAction::create([] {});
     eng::Ptr<eng::CallbackAction> yes = eng::CallbackAction::create([] {});
     eng::Ptr<eng::CallbackAction> no = eng::CallbackAction::create([] {});
@@ -162,21 +169,20 @@ TEST_F(MessageBoxTest, EachButtonRunsItsOwnCallbackOnce) {
     eng::Ptr<eng::CallbackAction> mainMenu = eng::CallbackAction::create([] {});
     std::string path;
     if (!c.winLose) {
-      const bool yesNo = std::string(c.button) != "btnOK";
-      GeneralMessageBox::showMessageBox1(yesNo ? MSG_BOX_YES_NO : MSG_BOX_OK, "Title",
-                                         "Do you want to play again?",
+      // Every callback given, so that a button running another one's shows.
+      GeneralMessageBox::showMessageBox1(c.type, "Title", "Do you want to play again?",
                                          okCancel, yes, no);
       path = std::string("MessageBox1.") + c.button;
     } else {
       const bool match = std::string(c.button) == "btnNewMatch";
-      GeneralMessageBox::showMessageBoxGameMatchWinLose(
-          match ? MSG_BOX_MATCH_WIN : MSG_BOX_GAME_WIN, "Text", newGame, newMatch, mainMenu);
+      GeneralMessageBox::showMessageBoxGameMatchWinLose(c.type, "Text", newGame, newMatch,
+                                                        mainMenu);
       path = std::string(match ? "MessageBoxMatchWinLose." : "MessageBoxGameWinLose.") + c.button;
     }
     settle();
     ASSERT_TRUE(ui.tap(path)) << ui.lastError();
     const std::string name = c.button;
-    EXPECT_EQ(okCancel->executions(), name == "btnOK" ? 1 : 0);
+    EXPECT_EQ(okCancel->executions(), name == "btnOK" || name == "btnCancel" ? 1 : 0);
     EXPECT_EQ(yes->executions(), name == "btnYes" ? 1 : 0);
     EXPECT_EQ(no->executions(), name == "btnNo" ? 1 : 0);
     EXPECT_EQ(newGame->executions(), name == "btnNewGame" ? 1 : 0);

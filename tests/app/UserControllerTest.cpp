@@ -194,6 +194,25 @@ TEST_F(UserControllerTest, BuiltInOpponentAvatarsAreShownAtOnce) {
   EXPECT_TRUE(events.entries.empty());
 }
 
+TEST_F(UserControllerTest, TheSecondGroupOfBuiltInAvatarsStartsAt101) {
+  // Both pictures exist for 100 and 101: only the number decides the group.
+  const std::string png = pngBytes(host.writablePath(), 4, 4);
+  for (const char* file : {"guestAvatar100.png", "guestAvatar101.png", "Group2/avatar100.jpg",
+                           "Group2/avatar101.jpg"}) {
+    std::ofstream(avatarFolder + file, std::ios::binary) << png;
+  }
+  const struct {
+    const char* avatar;
+    const char* shown;
+  } cases[] = {{"100", "guestAvatar100.png"}, {"101", "Group2/avatar101.jpg"}};
+  for (const auto& c : cases) {
+    controller()->downloadAvatar(c.avatar, kOpponent);
+    EXPECT_EQ(fileOf(UserController::getOpponentAvatarSprite()),
+              std::string("UI/CommonUI/Avatar/") + c.shown)
+        << c.avatar;
+  }
+}
+
 TEST_F(UserControllerTest, APictureURLIsDownloadedAndAnnouncedWhenItArrives) {
   controller()->downloadAvatar(pictures.url("/small.png"), kOpponent);
   EXPECT_TRUE(events.entries.empty());

@@ -114,6 +114,51 @@ TEST_F(ActionTest, SpawnEndsWithItsLongestMember) {
   EXPECT_EQ(order, (std::vector<std::string>{"after"}));
 }
 
+TEST_F(ActionTest, SpawnEndsWithItsLongestMemberWhereverItStands) {
+  // The 1 s turn first or in the middle; the 0.25 s move and the 0.5 s fade end on their own.
+  const struct {
+    const char* name;
+    int longestAt;
+  } cases[] = {{"longest first", 0}, {"longest in the middle", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    order.clear();
+    Node* n = addNode();
+    std::vector<FiniteTimeAction*> members = {MoveBy::create(0.25f, Vec2(10, 0)),
+                                              FadeTo::create(0.5f, 0)};
+    members.insert(members.begin() + c.longestAt, RotateBy::create(1.0f, 90.0f));
+    n->runAction(Sequence::create(Spawn::createWithVector(members), mark("after"), nullptr));
+    host.step(0.25);  // first step: elapsed 0
+    host.step(0.25);
+    EXPECT_EQ(n->getPositionX(), 10.0f);
+    host.step(0.25);
+    host.step(0.25);
+    EXPECT_EQ(n->getOpacity(), 0);
+    EXPECT_TRUE(order.empty()) << "0.75 s: the turn is still running";
+    host.step(0.25);
+    EXPECT_EQ(n->getRotation(), 90.0f);
+    EXPECT_EQ(order, (std::vector<std::string>{"after"}));
+  }
+}
+
+TEST_F(ActionTest, ASequenceMemberEndingExactlyAtAFrameHandsOverInThatFrame) {
+  Node* n = addNode();
+  n->runAction(Sequence::create(Delay::create(0.5f), mark("half"), MoveBy::create(0.5f, Vec2(8, 0)),
+                                mark("end"), nullptr));
+  host.step(0.25);  // first step: elapsed 0
+  host.step(0.25);
+  EXPECT_TRUE(order.empty());
+  host.step(0.25);  // exactly 0.5 s: the delay ends and the next member runs now
+  EXPECT_EQ(order, (std::vector<std::string>{"half"}));
+  EXPECT_EQ(n->getPositionX(), 0.0f);
+  host.step(0.25);
+  EXPECT_EQ(n->getPositionX(), 4.0f);
+  EXPECT_EQ(order.size(), 1u);
+  host.step(0.25);  // exactly 1 s
+  EXPECT_EQ(n->getPositionX(), 8.0f);
+  EXPECT_EQ(order, (std::vector<std::string>{"half", "end"}));
+}
+
 TEST_F(ActionTest, RepeatRunsItsCountAndRepeatForeverKeepsGoing) {
   Node* n = addNode();
   int repeated = 0, forever = 0;

@@ -130,6 +130,34 @@ TEST_F(HttpFakeTest, EveryRequestIsRecordedInOrder) {
   EXPECT_EQ(sent[1].tag, "GET Time");
 }
 
+TEST_F(HttpFakeTest, AnswersOfABackendSwitchedAwayNeverArrive) {
+  for (bool toAnotherFake : {true, false}) {
+    SCOPED_TRACE(toAnotherFake ? "to another fake" : "to libcurl");
+    fake = HttpClient::getInstance()->useFake();
+    fake->route("http://time.example/now", 200, "old", 0.5);
+    Answer before;
+    send("http://time.example/now", before, "before");
+    frame(0.25);
+    Answer after;
+    if (toAnotherFake) {
+      fake = HttpClient::getInstance()->useFake();
+      fake->route("http://time.example/now", 200, "new", 0.25);
+      send("http://time.example/now", after, "after");
+    } else {
+      HttpClient::getInstance()->useCurl();
+    }
+    EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), toAnotherFake ? 1u : 0u);
+    frame(0.25);  // the old answer's time and the new one's
+    frame(1.0);
+    EXPECT_EQ(before.calls, 0) << "the old backend's answer is dropped";
+    if (toAnotherFake) {
+      EXPECT_EQ(after.calls, 1);
+      EXPECT_EQ(after.body, "new") << "the old answer never reaches a newer request";
+    }
+    EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 0u);
+  }
+}
+
 TEST_F(HttpFakeTest, ACallbackMayClearItselfWhileItRuns) {
   // The usual way to break the cycle of a callback that holds its own request.
   fake->route("http://a.example/", 200, "body");

@@ -277,6 +277,35 @@ TEST_F(LayoutLoaderTest, BadEntriesAreLoggedAndSkippedWhileTheRestBuilds) {
   EXPECT_EQ(eng::ui::Timeline::Property::OPACITY, timeline->getTracks()[0].property);
 }
 
+TEST_F(LayoutLoaderTest, SixteenNestedFilesBuildAndASeventeenthIsRefused) {
+  eng::FileUtils::getInstance()->addSearchPath(host.writablePath());
+  ASSERT_EQ(0, system(("mkdir -p " + host.writablePath() + "layouts").c_str()));
+  auto write = [&](const std::string& name, const std::string& root) {
+    FILE* f = fopen((host.writablePath() + "layouts/" + name + ".json").c_str(), "w");
+    fputs(("{\"format\":\"eng-layout\",\"version\":1,\"root\":" + root + "}").c_str(), f);
+    fclose(f);
+  };
+  // Link0 is a plain node; LinkK nests Link(K-1): LinkK holds K nested files.
+  write("Link0", "{\"class\":\"Node\",\"name\":\"Leaf\"}");
+  for (int k = 1; k <= 17; ++k) {
+    write("Link" + std::to_string(k), "{\"class\":\"Node\",\"name\":\"Link" + std::to_string(k) +
+                                          "\",\"children\":[{\"file\":\"Link" +
+                                          std::to_string(k - 1) + ".csb\"}]}");
+  }
+  Node* node = LayoutLoader::getInstance()->createNode("Link16.csb");
+  ASSERT_NE(nullptr, node);
+  for (int k = 16; k > 0 && node != nullptr; --k) {
+    EXPECT_EQ("Link" + std::to_string(k), node->getName());
+    node = node->getChildrenCount() == 1 ? node->getChildren().at(0) : nullptr;
+  }
+  ASSERT_NE(nullptr, node);
+  EXPECT_EQ("Leaf", node->getName()) << "all 16 nested files are built";
+  EXPECT_FALSE(log.contains("nests too deep"));
+
+  EXPECT_EQ(nullptr, LayoutLoader::getInstance()->createNode("Link17.csb"));
+  EXPECT_TRUE(log.contains("nests too deep"));
+}
+
 TEST_F(LayoutLoaderTest, TooDeepATreeIsRefusedWithoutExhaustingTheStack) {
   // Layouts written at run time into the writable folder, found through it as a search path.
   eng::FileUtils::getInstance()->addSearchPath(host.writablePath());

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/KeyValueStore.h"
@@ -224,6 +225,174 @@ TEST_F(StoreTest, AGarbageFileIsMovedAsideKeptIntactAndAFreshStoreStarts) {
     ++asideFiles;
   }
   EXPECT_EQ(asideFiles, 2) << "the damaged file and its log are both kept";
+}
+
+// The files kept aside next to the store, without their journal companions.
+std::vector<std::string> asideStores(const FileTestTempDir& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    bool companion = name.size() > 4 && (name.compare(name.size() - 4, 4, "-wal") == 0 ||
+                                         name.compare(name.size() - 4, 4, "-shm") == 0);
+    if (name.find("store.sqlite.damaged-") == 0 && !companion) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+// Overwrites one byte of a closed store file.
+void setFileByte(const std::string& path, long offset, unsigned char value) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(offset);
+  file.put(static_cast<char>(value));
+}
+
+// Runs SQL on a store file through a connection of its own.
+void execOn(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// Byte 18 of the file header is the file format's write version: 1 (rollback journal) and
+// 2 (write-ahead log) are known, above 2 SQLite opens the file but refuses every write.
+constexpr long kWriteVersionOffset = 18;
+// Byte 47 ends the schema format number; formats above 4 are unknown and refused outright.
+constexpr long kSchemaFormatOffset = 47;
+
+// A store file that opens (or half opens) but cannot be written.
+struct UnwritableCase {
+  const char* name;
+  bool rollbackJournal;    // the file was left in rollback-journal mode before the damage
+  long offset;             // the header byte changed
+  unsigned char value;     // its new value
+  bool valuesReadable;     // SQLite can still read the stored entries
+};
+
+TEST_F(StoreTest, AStoreThatCannotBeWrittenIsMovedAsideAndItsReadableValuesCarryOn) {
+  const UnwritableCase cases[] = {
+      // flushes fail "attempt to write a readonly database"
+      {"write version 3, write-ahead log", false, kWriteVersionOffset, 3, true},
+      // the journal-mode step fails, the entries are still readable
+      {"write version 3, rollback journal", true, kWriteVersionOffset, 3, true},
+      {"write version 255, rollback journal", true, kWriteVersionOffset, 255, true},
+      // the journal-mode step fails and nothing is readable
+      {"schema format 5", false, kSchemaFormatOffset, 5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTestTempDir caseDir;
+    const std::string file = caseDir.file("store.sqlite");
+    {
+      auto store = KeyValueStore::open(file);
+      store->setInt("coins", 1200);
+      store->setString("name", "Ann");
+      store->flush();
+    }
+    if (c.rollbackJournal) {
+      execOn(file, "PRAGMA journal_mode=DELETE");
+    }
+    setFileByte(file, c.offset, c.value);
+
+    eng::test::LogCapture logs;
+    {
+      auto store = KeyValueStore::open(file);
+      EXPECT_TRUE(logs.contains("cannot be written")) << "the move is logged";
+      EXPECT_EQ(store->getInt("coins", -1), c.valuesReadable ? 1200 : -1);
+      EXPECT_EQ(store->getString("name"), c.valuesReadable ? "Ann" : "");
+      store->setInt("later", 5);
+      store->flush();
+      EXPECT_FALSE(logs.contains("flush failed"));
+    }
+    auto reopened = KeyValueStore::open(file);
+    EXPECT_EQ(reopened->getInt("later"), 5) << "a write after the move is durable";
+    EXPECT_EQ(reopened->getInt("coins", -1), c.valuesReadable ? 1200 : -1)
+        << "the fresh file holds what could be read";
+    EXPECT_EQ(asideStores(caseDir).size(), 1u) << "the unwritable file is kept";
+  }
+}
+
+TEST_F(StoreTest, TheKnownWriteVersionsOpenInPlace) {
+  for (unsigned char version : {1, 2}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    FileTestTempDir caseDir;
+    const std::string file = caseDir.file("store.sqlite");
+    {
+      auto store = KeyValueStore::open(file);
+      store->setInt("coins", 1200);
+      store->flush();
+    }
+    // version 1 with its own journal mode; 2 is what the store itself writes
+    execOn(file, version == 1 ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
+    setFileByte(file, kWriteVersionOffset, version);
+    eng::test::LogCapture logs;
+    {
+      auto store = KeyValueStore::open(file);
+      store->setInt("later", 5);
+      store->flush();
+    }
+    EXPECT_EQ(KeyValueStore::open(file)->getInt("later"), 5);
+    EXPECT_EQ(KeyValueStore::open(file)->getInt("coins"), 1200);
+    EXPECT_TRUE(asideStores(caseDir).empty());
+    EXPECT_FALSE(logs.contains("cannot be written"));
+  }
+}
+
+// Damage or a refused write found by a flush: the fresh file gets every entry from the cache,
+// not only those changed since the last good flush.
+struct SpoiledFileCase {
+  const char* name;
+  std::function<void(const std::string& path)> spoil;
+};
+
+TEST_F(StoreTest, AFileSpoiledUnderAnOpenStoreIsRewrittenWithEveryEntry) {
+  const SpoiledFileCase cases[] = {
+      // another connection breaks the schema: the next write fails as malformed
+      {"the table's root page points past the file",
+       [](const std::string& file) {
+         execOn(file,
+                "PRAGMA writable_schema=ON;"
+                "UPDATE sqlite_master SET rootpage=999 WHERE name='kv';"
+                "PRAGMA schema_version=100;");
+       },
+      },
+      // another connection empties the log, so the store reads the header afresh: the next
+      // write fails "attempt to write a readonly database"
+      {"the write version became 3",
+       [](const std::string& file) {
+         execOn(file, "PRAGMA wal_checkpoint(TRUNCATE)");
+         setFileByte(file, kWriteVersionOffset, 3);
+       },
+      },
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTestTempDir caseDir;
+    const std::string file = caseDir.file("store.sqlite");
+    eng::test::LogCapture logs;
+    {
+      auto store = KeyValueStore::open(file);
+      store->setInt("coins", 1200);
+      store->setString("name", "Ann");
+      store->flush();
+      c.spoil(file);
+      store->setInt("level", 3);  // the only change since the last good flush
+      store->flush();
+      store->setInt("later", 5);
+      store->flush();
+    }
+    auto reopened = KeyValueStore::open(file);
+    EXPECT_EQ(reopened->getInt("coins"), 1200);
+    EXPECT_EQ(reopened->getString("name"), "Ann");
+    EXPECT_EQ(reopened->getInt("level"), 3);
+    EXPECT_EQ(reopened->getInt("later"), 5);
+    EXPECT_EQ(asideStores(caseDir).size(), 1u);
+    EXPECT_EQ(logs.count("flush failed"), 1) << "the next flushes write to the fresh file";
+  }
 }
 
 TEST_F(StoreTest, ASecondDamagedFileGetsItsOwnAsideName) {

@@ -103,6 +103,31 @@ TEST_F(DecisionMakerDiscardTest, SoftLine) {
   }
 }
 
+TEST_F(DecisionMakerDiscardTest, SoftLineChanceByScoreBandAndLevel) {
+  // Chances in hundredths, easy, medium and hard; any other level takes the hard column.
+  const struct {
+    int lowest, highest;  // the band's scores (the top band is open)
+    int percent[3];
+  } bands[] = {{91, 130, {70, 50, 20}},
+               {81, 90, {60, 40, 10}},
+               {71, 80, {50, 30, 5}},
+               {61, 70, {40, 20, 5}}};
+  for (const auto& band : bands) {
+    for (int level : {0, 1, 2, 3}) {
+      const int percent = band.percent[std::min(level, 2)];
+      for (int score : {band.lowest, band.highest}) {
+        const std::string name = "score " + std::to_string(score);
+        // Just below the chance: the soft line (the 0.1 missed: the last safe card); at it: the
+        // usual choice, the king.
+        expectCase({(name + ", soft line").c_str(), {level}, kMixed, score, GModeClassic,
+                    {percent - 1, 99}, 209});
+        expectCase({(name + ", usual").c_str(), {level}, kMixed, score, GModeClassic, {percent},
+                    113});
+      }
+    }
+  }
+}
+
 TEST_F(DecisionMakerDiscardTest, FeedingReachByLevel) {
   // Feeding list 408, 404, 304: from the card that helps the player least to the one that helps
   // most. The index is k = rand() % 3 plus nothing (easy), a third (medium) or twice the third

@@ -98,6 +98,27 @@ TEST_F(DecisionMakerDrawTest, WorkedExamples) {
   }
 }
 
+TEST_F(DecisionMakerDrawTest, AValueGapOfSixDecidesByValueAtMediumAndHard) {
+  // 410 and 411 each make a run to come with the computer's 412 and the other one; 204 and
+  // 205 make nothing. At a gap of 6 the value decides against what the melds would say; at 5
+  // the melds decide.
+  const DrawCase cases[] = {
+      {"gap 6, up-card 4 against stock jack: takes", {1, 2}, 204, {410, 411}, {kNo}, true},
+      {"gap 5, up-card 5 against stock jack, medium: no meld, draws", {1}, 205, {410, 411},
+       {kNo, kNo}, false},
+      {"gap 5, up-card 5 against stock jack, hard: the jack's run wins, draws", {2}, 205,
+       {410, 411}, {kNo}, false},
+      {"gap 6, up-card 10 against stock 4: draws", {1, 2}, 410, {411, 204}, {kNo}, false},
+      {"gap 5, up-card 10 against stock 5, medium: its run, takes", {1}, 410, {411, 205},
+       {kNo, kNo}, true},
+      {"gap 5, up-card 10 against stock 5, hard: its run wins, takes", {2}, 410, {411, 205},
+       {kNo}, true},
+  };
+  for (const DrawCase& c : cases) {
+    expectCase(c);
+  }
+}
+
 TEST_F(DecisionMakerDrawTest, TheStockArrangementDecidesBeforeTheCardsAreCompared) {
   // Four hands to one for the player: the standing is lopsided, and with a full stock the
   // arrangement answers at once that the computer draws, although the up-card 2 against a

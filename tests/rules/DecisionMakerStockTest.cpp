@@ -61,6 +61,14 @@ struct ArrangeCase {
   CardNumber movedToTop;
 };
 
+// The standing case arranges once the stock holds no more than factor x limit cards (the
+// whole part). The largest stock a hand has is 31 cards, after the deal.
+constexpr size_t kFullStock = 31;
+
+size_t arrangeableStock(int factorPercent, int limit) {
+  return std::min<size_t>(kFullStock, static_cast<size_t>(factorPercent * limit / 100));
+}
+
 class DecisionMakerStockTest : public DecisionMakerTest {
  protected:
   static Cards fillStock(const ArrangeCase& c) {
@@ -97,6 +105,21 @@ class DecisionMakerStockTest : public DecisionMakerTest {
     }
     EXPECT_EQ(expected, table.stock) << c.name;
     eng::Random::reset();
+  }
+
+  // Serving the computer while the player is `hands` ahead in Straight (always the standing
+  // case, imbalance = hands won): at `stockSize` cards the computer is helped, one card more
+  // leaves the stock alone.
+  void expectArrangesUpTo(const std::string& name, int hands, int level, size_t stockSize) {
+    SCOPED_TRACE(name + ", " + std::to_string(stockSize) + " cards");
+    const MatchStanding standing = {hands, 0, {}, {}};
+    // The draw 70 helps at every level (the chance of no help is 0.5 to 0.7).
+    expectCase({"arranged", standing, GModeStraight, level, kGap8, kComputer39, true,
+                kComputerStock, stockSize, true, {70}, true, 105});
+    if (stockSize < kFullStock) {
+      expectCase({"one card too many", standing, GModeStraight, level, kGap8, kComputer39, true,
+                  kComputerStock, stockSize + 1, false, {}, true, kNoCard});
+    }
   }
 };
 
@@ -208,6 +231,64 @@ TEST_F(DecisionMakerStockTest, HelpsTheSideBehindAndHindersTheSideAhead) {
   };
   for (const ArrangeCase& c : cases) {
     expectCase(c);
+  }
+}
+
+TEST_F(DecisionMakerStockTest, StockFactorByMatchImbalance) {
+  // Each entry by the whole part of the imbalance. An imbalance below 1 is never unbalanced, so
+  // entry 0 is never read; from entry 11 on every factor covers the full stock.
+  const struct {
+    int index;
+    int factorPercent;
+  } factors[] = {{1, 100},  {2, 100},  {3, 105},  {4, 110},  {5, 115},  {6, 120},  {7, 125},
+                 {8, 130},  {9, 135},  {10, 140}, {11, 150}, {12, 200}, {13, 200}, {14, 200},
+                 {15, 200}, {16, 200}, {17, 200}, {18, 200}, {19, 200}, {25, 200}};
+  // Each level's limit tells the factor apart from its neighbours a little more finely.
+  const struct {
+    int level;
+    int limit;
+  } levels[] = {{0, 22}, {1, 24}, {2, 26}};
+  for (const auto& f : factors) {
+    for (const auto& l : levels) {
+      expectArrangesUpTo(
+          "imbalance " + std::to_string(f.index) + ", level " + std::to_string(l.level),
+          f.index, l.level, arrangeableStock(f.factorPercent, l.limit));
+    }
+  }
+}
+
+TEST_F(DecisionMakerStockTest, StockLimitByLevel) {
+  // At an imbalance of 1 (factor 1.0) the limit itself.
+  const struct {
+    int level;
+    size_t limit;
+  } limits[] = {{0, 22}, {1, 24}, {2, 26}, {3, 26}, {-1, 26}};
+  for (const auto& l : limits) {
+    expectArrangesUpTo("level " + std::to_string(l.level), 1, l.level, l.limit);
+  }
+}
+
+TEST_F(DecisionMakerStockTest, ChanceThatTheSideBehindIsNotHelped) {
+  const MatchStanding playerAhead = {4, 1, {10, 10, 10, 10}, {10}};
+  const MatchStanding playerBehind = {1, 4, {10}, {10, 10, 10, 10}};
+  const struct {
+    bool forOpponent;
+    int level;
+    int noHelpPercent;
+  } chances[] = {{true, 0, 70},  {true, 1, 60},  {true, 2, 50},  {true, 3, 50},
+                 {false, 0, 50}, {false, 1, 60}, {false, 2, 70}, {false, 3, 70}};
+  for (const auto& c : chances) {
+    const MatchStanding standing = c.forOpponent ? playerAhead : playerBehind;
+    const Cards& stock = c.forOpponent ? kComputerStock : kPlayerStock;
+    const CardNumber helping = c.forOpponent ? 105 : 404;
+    const std::string name = std::string(c.forOpponent ? "the computer" : "the player") +
+                             " behind, level " + std::to_string(c.level);
+    SCOPED_TRACE(name);
+    // The draw just below the chance leaves the side alone, the draw at it helps.
+    expectCase({"not helped", standing, GModeClassic, c.level, kGap8, kComputer39,
+                c.forOpponent, stock, 0, true, {c.noHelpPercent - 1}, false, kNoCard});
+    expectCase({"helped", standing, GModeClassic, c.level, kGap8, kComputer39, c.forOpponent,
+                stock, 0, true, {c.noHelpPercent}, true, helping});
   }
 }
 

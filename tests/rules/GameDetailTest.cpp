@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +179,34 @@ TEST_F(GameDetailStoreTest, PointListsIgnoreTrailingBytes) {
   GameDetail restored;
   restored.load();
   EXPECT_EQ(restored.vecOpponentPoints, (std::vector<int>{5, 9}));
+}
+
+TEST_F(GameDetailStoreTest, PointTotalsOfHugeStoredListsSaturate) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    const char* name;
+    std::vector<int> points;
+    int total;
+  } cases[] = {
+      {"two of the largest", {kMax, kMax}, kMax},
+      {"one past the largest", {kMax, 1}, kMax},
+      {"exactly the largest", {kMax - 1, 1}, kMax},
+      {"the total fits though a partial sum does not", {kMax, 1, -1}, kMax},
+      {"one past the smallest", {kMin, -1}, kMin},
+      {"exactly the smallest", {kMin + 1, -1}, kMin},
+      {"both ends", {kMin, kMax}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store()->setData(GameDetail::kKeyPlayerPoints, encodeIntList(c.points));
+    store()->setData(GameDetail::kKeyOpponentPoints, encodeIntList(c.points));
+    GameDetail restored;
+    restored.load();
+    EXPECT_EQ(restored.vecPlayerPoints, c.points) << "the lists load as stored";
+    EXPECT_EQ(restored.getPlayerPoint(), c.total);
+    EXPECT_EQ(restored.getOpponentPoint(), c.total);
+  }
 }
 
 }  // namespace
