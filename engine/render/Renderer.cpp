@@ -19,6 +19,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/TextPainter.h"
+#include "engine/render/TurnedImages.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -114,6 +115,7 @@ struct Renderer::Impl {
   Picture picture;
   ImageCache images;
   TextPainter text;
+  TurnedImages turned;
   std::unordered_map<std::type_index, Kind> kinds;
   cairo_t* cr = nullptr;  // during a draw
   uint64_t draws = 0;
@@ -127,8 +129,10 @@ struct Renderer::Impl {
   void endClip(Node* node, ClipMode mode, const cairo_matrix_t& world);
   void drawSelf(Node* node, Kind kind);
 
+  // How an image's border meets its surroundings.
+  enum class Edges { SOFT, SHARP };
   void drawImage(cairo_surface_t* image, Rect source, const Rect& target, float alpha,
-                 bool flipX = false, bool flipY = false);
+                 bool flipX = false, bool flipY = false, Edges edges = Edges::SOFT);
   void drawNineSlice(cairo_surface_t* image, const Rect& insets, const Rect& target, float alpha);
   void drawFile(const std::string& file, const Node* node, const Rect& target);
   void drawTexts(const TextBlock& block) { text.draw(cr, block); }
@@ -196,6 +200,7 @@ const Picture& Renderer::Impl::draw(Node* root, const ScreenMapping& mapping) {
   }
   cairo_destroy(cr);
   cr = nullptr;
+  turned.endFrame();
   cairo_surface_flush(surface);
   return picture;
 }
@@ -338,7 +343,7 @@ bool Renderer::Impl::addStencilPath(Node* stencil, const cairo_matrix_t& stencil
 // ---- images ---------------------------------------------------------------------------------
 
 void Renderer::Impl::drawImage(cairo_surface_t* image, Rect source, const Rect& target, float alpha,
-                               bool flipX, bool flipY) {
+                               bool flipX, bool flipY, Edges edges) {
   if (!image || !(alpha > 0)) return;
   const Size full = imageSize(image);
   const float x0 = std::clamp(source.getMinX(), 0.0f, full.width);
@@ -372,16 +377,31 @@ void Renderer::Impl::drawImage(cairo_surface_t* image, Rect source, const Rect& 
     cairo_scale(cr, 1, -1);
   }
   cairo_translate(cr, -source.origin.x, -source.origin.y);
+  if (edges == Edges::SOFT && turned.draw(cr, image, source, alpha)) {
+    cairo_restore(cr);
+    if (!whole) cairo_surface_destroy(part);
+    return;
+  }
   cairo_set_source_surface(cr, part, whole ? 0 : px, whole ? 0 : py);
   cairo_pattern_t* pattern = cairo_get_source(cr);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-  cairo_rectangle(cr, source.origin.x, source.origin.y, source.size.width, source.size.height);
-  if (alpha >= 1.0f) {
-    cairo_fill(cr);
-  } else {
-    cairo_clip(cr);
+  if (edges == Edges::SOFT) {
+    // One composite of the transformed image: smoothing fades its border into what lies
+    // beneath, which also smooths the edges of turned images. (Filling the image's outline
+    // instead costs several times as much for turned images.)
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
     cairo_paint_with_alpha(cr, alpha);
+  } else {
+    // Sharp at the rectangle: the image's border pixels repeat up to it (nine-slice pieces
+    // meet without seams).
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, source.origin.x, source.origin.y, source.size.width, source.size.height);
+    if (alpha >= 1.0f) {
+      cairo_fill(cr);
+    } else {
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, alpha);
+    }
   }
   cairo_restore(cr);
   if (!whole) cairo_surface_destroy(part);
@@ -414,7 +434,7 @@ void Renderer::Impl::drawNineSlice(cairo_surface_t* image, const Rect& insets, c
     for (int col = 0; col < 3; ++col) {
       const Rect src(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
       const Rect dst(tx[col], bottom, tx[col + 1] - tx[col], top - bottom);
-      drawImage(image, src, dst, alpha);
+      drawImage(image, src, dst, alpha, false, false, Edges::SHARP);
     }
   }
 }

@@ -135,6 +135,12 @@ TEST_F(RendererTest, SpriteFollowsItsPositionRotationAndScale) {
             {{124, 100}, kBlack}, {{76, 100}, kBlack}, {{100, 144}, kBlack}, {{100, 56}, kBlack},
             {{130, 100}, kBlack}},
            "turned sprite");
+  // Drawn again the same, then turned the other way (a kept smoothed copy must not stay).
+  draw();
+  expectAt({{{100, 130}, kRed}, {{100, 65}, kBlue}}, "turned sprite again");
+  sprite->setRotation(-90);
+  draw();
+  expectAt({{{100, 130}, kBlue}, {{100, 65}, kRed}}, "turned the other way");
 
   // Flipped horizontally the halves swap.
   sprite->setRotation(0);
