@@ -108,8 +108,11 @@ Rect nineSliceCentre(const Rect& insets, const Size& image) {
 }  // namespace
 
 // Fontconfig (behind Cairo's fonts) keeps its configuration for the life of the process by
-// design; the leak checker of sanitized builds is told so. Unused in other builds.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// design; the leak checker of sanitized builds is told so. Unused in other builds. Weak, so
+// that a program may list more (the host does).
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 struct Renderer::Impl {
   Picture picture;
