@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "engine/base/Clock.h"
 #include "engine/core/Engine.h"
@@ -67,9 +68,10 @@ bool Script::parse(const std::string& text, std::string& error) {
     std::string rest;
     splitFirst(line, step.verb, rest);
     const std::string where = _name + ":" + std::to_string(number) + ": ";
-    if (step.verb == "tap" || step.verb == "tap-on" || step.verb == "expect-visible") {
+    if (step.verb == "tap" || step.verb == "tap-on" || step.verb == "expect-visible" ||
+        step.verb == "screenshot") {
       if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) {
-        error = where + step.verb + " needs one PATH";
+        error = where + step.verb + (step.verb == "screenshot" ? " needs one FILE" : " needs one PATH");
         return false;
       }
       step.path = rest;
@@ -129,6 +131,13 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
       }
     } else if (step.verb == "dump") {
       out += ui.dump();
+    } else if (step.verb == "screenshot") {
+      std::string error;
+      if (!_screenshot) {
+        failure = "screenshot " + step.path + ": this run takes no pictures";
+      } else if (!_screenshot(step.path, error)) {
+        failure = "screenshot " + step.path + ": " + error;
+      }
     }
     if (!failure.empty()) {
       out += where + "FAILED: " + failure + "\n" + ui.dump();
@@ -138,8 +147,10 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
   return true;
 }
 
-int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file) {
+int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file,
+                    Script::ScreenshotTaker screenshot) {
   Script script;
+  script.setScreenshotTaker(std::move(screenshot));
   std::string error;
   if (!script.load(file, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -152,10 +163,11 @@ int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const
   }
   eng::Engine* engine = eng::Engine::getInstance();
   const bool fast = options.fast;
-  auto stepFrame = [engine, fast] {
+  auto stepFrame = [engine, fast, &options] {
     const double dt = engine->getFrameInterval();
     if (!fast) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     engine->step(dt);
+    if (options.afterFrame) options.afterFrame();
   };
   for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
   if (!engine->getRunningScene()) {

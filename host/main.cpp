@@ -10,7 +10,9 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
 #include "host/MakeApplication.h"
+#include "host/Screenshots.h"
 #include "host/Script.h"
+#include "host/Window.h"
 
 namespace {
 
@@ -20,11 +22,16 @@ void onInterrupt(int) { gInterrupted = 1; }
 
 void printUsage(const char* program) {
   std::printf(
-      "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--help]\n"
-      "  --fast        run on the virtual clock as fast as possible\n"
-      "  --seconds N   stop after N seconds (default: until interrupted)\n"
-      "  --landscape   a 1136 x 640 frame instead of 640 x 1136\n"
-      "  --script FILE run the UI steps of FILE (tap, wait, expect-visible, expect-text, dump)\n",
+      "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
+      "          [--window] [--help]\n"
+      "  --fast               run on the virtual clock as fast as possible\n"
+      "  --seconds N          stop after N seconds (default: until interrupted)\n"
+      "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
+      "  --script FILE        run the UI steps of FILE (tap, wait, expect-visible, expect-text,\n"
+      "                       dump, screenshot)\n"
+      "  --screenshot-dir DIR where screenshots go; at exit DIR/exit.png (and with --window\n"
+      "                       DIR/exit-window.png, read back from the window)\n"
+      "  --window             show the game in a window; the mouse plays the touches\n",
       program);
 }
 
@@ -33,7 +40,9 @@ void printUsage(const char* program) {
 int main(int argc, char** argv) {
   eng::RunOptions options;
   bool landscape = false;
+  bool windowed = false;
   std::string script;
+  std::string screenshotDir;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
@@ -43,8 +52,12 @@ int main(int argc, char** argv) {
       options.fast = true;
     } else if (std::strcmp(arg, "--landscape") == 0) {
       landscape = true;
+    } else if (std::strcmp(arg, "--window") == 0) {
+      windowed = true;
     } else if (std::strcmp(arg, "--script") == 0 && i + 1 < argc) {
       script = argv[++i];
+    } else if (std::strcmp(arg, "--screenshot-dir") == 0 && i + 1 < argc) {
+      screenshotDir = argv[++i];
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
       if (!parseSeconds(argv[++i], 1e9, options.seconds)) {
         std::fprintf(stderr, "--seconds needs a non-negative number, not \"%s\"\n", argv[i]);
@@ -64,16 +77,56 @@ int main(int argc, char** argv) {
   const char* root = std::getenv("GR_SOURCE_DIR");
   eng::FileUtils::getInstance()->setResourceRoot(root && *root ? root : GR_SOURCE_DIR);
 
+  Screenshots screenshots;
+  screenshots.setFolder(screenshotDir);
+  // The window opens after the launch, once the application has set its view.
+  std::unique_ptr<Window> window;
+  std::string windowError;
+  bool windowClosed = false;
+  if (windowed) {
+    // After each frame: the input that came meanwhile (touches for the next frame), then the
+    // frame on screen.
+    options.afterFrame = [&] {
+      if (!window && windowError.empty()) {
+        auto opened = std::make_unique<Window>(screenshots);
+        if (opened->open(windowError)) window = std::move(opened);
+      }
+      if (!window) return;
+      windowClosed = !window->pollEvents();
+      window->present();
+    };
+    options.shouldStop = [&] { return gInterrupted != 0 || !windowError.empty() || windowClosed; };
+  }
+
   std::unique_ptr<eng::Application> app = makeApplication();
-  if (!script.empty()) return runScriptedHost(*app, options, script);
-  eng::RunStats stats = eng::run(*app, options);
-  if (!stats.launched) {
-    std::fprintf(stderr, "the application did not launch\n");
+  int code = 0;
+  if (!script.empty()) {
+    code = runScriptedHost(*app, options, script,
+                           [&](const std::string& file, std::string& error) {
+                             return screenshots.take(file, error);
+                           });
+  } else {
+    eng::RunStats stats = eng::run(*app, options);
+    if (!stats.launched) {
+      std::fprintf(stderr, "the application did not launch\n");
+      return 1;
+    }
+    std::printf("frames: %llu, time: %.3f s (%s clock), mean step: %.4f ms, max step: %.4f ms\n",
+                static_cast<unsigned long long>(stats.frames), stats.seconds,
+                options.fast ? "virtual" : "real", stats.meanStepSeconds * 1000.0,
+                stats.maxStepSeconds * 1000.0);
+  }
+  if (!windowError.empty()) {
+    std::fprintf(stderr, "%s\n", windowError.c_str());
     return 1;
   }
-  std::printf("frames: %llu, time: %.3f s (%s clock), mean step: %.4f ms, max step: %.4f ms\n",
-              static_cast<unsigned long long>(stats.frames), stats.seconds,
-              options.fast ? "virtual" : "real", stats.meanStepSeconds * 1000.0,
-              stats.maxStepSeconds * 1000.0);
-  return 0;
+  if (!screenshotDir.empty() && code != 2) {
+    std::string error;
+    if (!screenshots.take("exit.png", error) ||
+        (window && !window->captureShown(screenshots.pathOf("exit-window.png"), error))) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  return code;
 }

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       libboost-dev rapidjson-dev libsqlite3-dev libcurl4-openssl-dev libpng-dev
       libjpeg62-turbo-dev openjdk-17-jdk-headless libcpp-httplib-dev
-      python3-pil fonts-dejavu-core libcairo2-dev clang)
+      python3-pil fonts-dejavu-core libcairo2-dev clang libsdl2-dev xvfb)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -72,6 +72,7 @@ RunStats run(Application& app, const RunOptions& options) {
     if (spent > stats.maxStepSeconds) stats.maxStepSeconds = spent;
     stats.seconds += dt;
     ++stats.frames;
+    if (options.afterFrame) options.afterFrame();
   }
   if (stats.frames > 0) stats.meanStepSeconds = stepSeconds / static_cast<double>(stats.frames);
   return stats;

@@ -31,6 +31,8 @@ struct RunOptions {
   Size frameSize = Size(640, 1136);
   // Asked once per frame; true ends the loop (interrupts).
   std::function<bool()> shouldStop;
+  // Called after each frame (a window shows it).
+  std::function<void()> afterFrame;
 };
 
 struct RunStats {

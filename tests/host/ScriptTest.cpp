@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/test/Host.h"
@@ -27,6 +31,9 @@ TEST(ScriptParseTest, RefusesBadLinesWithTheirNumber) {
       {"expect-text\n", "script:1: expect-text needs PATH TEXT"},
       {"dump now\n", "script:1: dump takes nothing"},
       {"\n\nclick btnPlay\n", "script:3: unknown step \"click\""},
+      {"screenshot shots/menu.png\n", ""},
+      {"screenshot\n", "script:1: screenshot needs one FILE"},
+      {"screenshot a.png b.png\n", "script:1: screenshot needs one FILE"},
   };
   for (const Case& c : cases) {
     Script script;
@@ -114,4 +121,33 @@ TEST_F(ScriptRunTest, FailedExpectationStopsWithTheReasonAndADump) {
   std::string out;
   EXPECT_FALSE(run("expect-visible TextTitle\ntap btnPlay\n", out));
   EXPECT_EQ("Hello", title->getString());
+}
+
+TEST_F(ScriptRunTest, ScreenshotStepsGoToTheTaker) {
+  std::vector<std::string> taken;
+  auto runWith = [&](const std::string& text, Script::ScreenshotTaker taker, std::string& out) {
+    Script script;
+    std::string error;
+    EXPECT_TRUE(script.parse(text, error)) << error;
+    script.setScreenshotTaker(std::move(taker));
+    return script.run([this] { host.step(); }, out);
+  };
+  auto taker = [&](const std::string& file, std::string& error) {
+    if (file == "full.png") {
+      error = "the disk is full";
+      return false;
+    }
+    taken.push_back(file);
+    return true;
+  };
+  std::string out;
+  EXPECT_TRUE(runWith("screenshot first.png\ntap btnPlay\nscreenshot second.png\n", taker, out)) << out;
+  EXPECT_EQ((std::vector<std::string>{"first.png", "second.png"}), taken);
+
+  out.clear();
+  EXPECT_FALSE(runWith("screenshot full.png\n", taker, out));
+  EXPECT_EQ(0u, out.find("script:1: FAILED: screenshot full.png: the disk is full")) << out;
+  out.clear();
+  EXPECT_FALSE(runWith("screenshot any.png\n", nullptr, out));
+  EXPECT_EQ(0u, out.find("script:1: FAILED: screenshot any.png: this run takes no pictures")) << out;
 }

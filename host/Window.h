@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include <SDL.h>
+
+#include "host/MouseTouches.h"
+#include "host/Screenshots.h"
+
+// The desktop window: shows each frame of the running scene, drawn by the engine's renderer,
+// scaled to fit (letter-boxed), and turns the mouse into touches. Closing it ends the run.
+class Window {
+ public:
+  explicit Window(Screenshots& drawing) : _drawing(drawing) {}
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens a window for the view's frame, smaller when the display is; false with the reason
+  // (no display, SDL failing).
+  bool open(std::string& error);
+  // Handles the waiting input; false once the window was closed.
+  bool pollEvents();
+  // Draws the running scene and shows it.
+  void present();
+  // Shows the running scene and writes what the window then shows, read back from it, as a
+  // PNG at the window's size of the frame; false with the reason.
+  bool captureShown(const std::string& path, std::string& error);
+
+ private:
+  // Draws the frame into the window's back buffer.
+  bool render();
+
+  Screenshots& _drawing;
+  SDL_Window* _window = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  SDL_Texture* _texture = nullptr;
+  int _textureWidth = 0;
+  int _textureHeight = 0;
+  SDL_Rect _shown{0, 0, 0, 0};
+  MouseTouches _mouse;
+  bool _closed = false;
+};
