@@ -14,7 +14,7 @@ constexpr int kDisplayMargin = 80;
 
 // For sanitized builds: Fontconfig (behind the drawing's fonts) and D-Bus (which SDL opens for
 // the desktop's input methods) keep memory for the life of the process by design.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 

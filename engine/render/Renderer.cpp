@@ -109,8 +109,9 @@ Rect nineSliceCentre(const Rect& insets, const Size& image) {
 
 // Fontconfig (behind Cairo's fonts) keeps its configuration for the life of the process by
 // design; the leak checker of sanitized builds is told so. Unused in other builds. Weak, so
-// that a program may list more (the host does).
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+// that a program may list more (the host does). Visible by default, because the sanitizer's
+// runtime looks it up among the program's exported symbols and the build hides everything else.
+extern "C" __attribute__((weak, visibility("default"))) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
 
