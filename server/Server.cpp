@@ -572,6 +572,7 @@ void Server::stopSearching(int32_t userId) {
 }
 
 void Server::matchWaiting() {
+  if (_waiting.empty()) return;
   int64_t now = nowMs();
   for (size_t i = 0; i < _waiting.size(); ++i) {
     Session& a = *_users.at(_waiting[i].userId);
@@ -665,6 +666,8 @@ void Server::leaveEverything(Session& s, bool requested) {
 }
 
 void Server::sweepTables() {
+  if (!_tableFreed) return;
+  _tableFreed = false;
   for (auto it = _tables.begin(); it != _tables.end();) {
     if (it->second->isEmpty()) {
       eng::log("%s: closed", it->second->getName().c_str());
@@ -687,6 +690,7 @@ void Server::released(int32_t userId, bool searchAgain) {
   if (it == _users.end()) return;
   Session& s = *it->second;
   s.tableId = 0;
+  _tableFreed = true;
   if (searchAgain) startSearching(s);
 }
 

@@ -107,6 +107,8 @@ class Server : private TableHost {
   int32_t _nextTableId = 1;
   std::array<int32_t, 4> _lastCounters = {{-1, -1, -1, -1}};
   int64_t _nextCountersAt = 0;
+  // A seat was let go since the last sweep, so a table may be empty.
+  bool _tableFreed = false;
 };
 
 }  // namespace server

@@ -50,6 +50,8 @@ struct Totals {
 };
 Totals totals;
 bool measuring = false;
+// Wagers of this process's pairs start here, so that processes sharing a server never mix.
+int gBetBase = 100;
 
 struct BenchTable;
 
@@ -186,7 +188,7 @@ void BenchClient::onFrame(const SFSObject& frame) {
     userId = frame.GetSFSObject("user")->GetInt("id").value_or(0);
     auto p = SFSObject::NewInstance();
     putInfo(*p);
-    p->PutInt("gameBet", 100 + _index / 2);  // one wager per pair: the pair meets
+    p->PutInt("gameBet", gBetBase + _index / 2);  // one wager per pair: the pair meets
     p->PutInt("gameMode", 3);
     p->PutInt("gamePoints", 100000);  // a match that is not decided during the run
     p->PutBool("isGameCustom", false);
@@ -333,7 +335,7 @@ long peakKb(int pid) {
 
 int main(int argc, char** argv) {
   std::string serverPath;
-  int clients = 1000, seconds = 20, serverRate = 50;
+  int clients = 1000, seconds = 20, serverRate = 50, port = 0, serverPid = 0, betBase = 100;
   double rate = 40;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
@@ -342,8 +344,12 @@ int main(int argc, char** argv) {
     else if (flag == "--seconds") seconds = std::atoi(argv[i + 1]);
     else if (flag == "--rate") rate = std::atof(argv[i + 1]);
     else if (flag == "--server-rate") serverRate = std::atoi(argv[i + 1]);
+    else if (flag == "--port") port = std::atoi(argv[i + 1]);
+    else if (flag == "--server-pid") serverPid = std::atoi(argv[i + 1]);
+    else if (flag == "--bet-base") betBase = std::atoi(argv[i + 1]);
   }
-  if (serverPath.empty() || clients < 2) {
+  gBetBase = betBase;
+  if ((serverPath.empty() && port == 0) || clients < 2) {
     std::fprintf(stderr, "usage: %s --server PATH [--clients N] [--seconds S] [--rate R] "
                  "[--server-rate R]\n", argv[0]);
     return 2;
@@ -353,7 +359,8 @@ int main(int argc, char** argv) {
   std::string data = "/tmp/gr_server_load_" + std::to_string(getpid());
   int out[2];
   if (pipe(out) != 0) return 1;
-  int pid = fork();
+  // With --port the server runs already (another load process shares it).
+  int pid = port != 0 ? -1 : fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
     int devnull = open("/dev/null", O_WRONLY);
@@ -365,10 +372,16 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   close(out[1]);
-  char line[256] = {};
-  FILE* in = fdopen(out[0], "r");
-  if (!std::fgets(line, sizeof line, in)) return 1;
-  int port = std::atoi(std::strrchr(line, ' ') + 1);
+  if (pid > 0) {
+    char line[256] = {};
+    FILE* in = fdopen(out[0], "r");
+    if (!std::fgets(line, sizeof line, in)) return 1;
+    port = std::atoi(std::strrchr(line, ' ') + 1);
+    std::printf("server pid %d port %d\n", pid, port);
+    std::fflush(stdout);
+  } else {
+    pid = serverPid;
+  }
 
   asio::io_context io;
   std::vector<std::shared_ptr<BenchClient>> all;
@@ -386,9 +399,12 @@ int main(int argc, char** argv) {
   io.run_for(std::chrono::seconds(seconds));
   double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
   measuring = false;
-  long peak = peakKb(pid);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  long peak = pid > 0 ? peakKb(pid) : -1;
+  if (!serverPath.empty() && pid > 0 && pid != serverPid) {
+    io.run_for(std::chrono::seconds(2));  // let sharing load processes finish first
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
   std::string rm = "rm -rf '" + data + "'";
   if (system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", data.c_str());
 
