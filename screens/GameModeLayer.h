@@ -80,6 +80,9 @@ class GameModeLayer : public BaseLayer {
   // --- starting a match -----------------------------------------------------------------------
   // An offline match of the variant with its stored wager and target and a random dealer.
   static void playOfflineWithGameMode(GMode mode);
+  // The detail of that offline match (new, for the caller to own): the mode as given, the
+  // stored wager and target of the variant (Classic's for any other mode).
+  static GameDetail* createOfflineDetail(GMode mode);
   static void onClickClassic(eng::Object* sender);
   static void onClickStraight(eng::Object* sender);
   static void onClickOklahoma(eng::Object* sender);

@@ -78,10 +78,15 @@ void GameModeLayer::playOfflineWithGameMode(GMode mode) {
   if (isStartPending()) return;
   const GameDetailOnline& stored = defaultsOf(mode);
   if (!MainMenuLayer::checkConditionForPlayGame(std::max(stored.gameBet, 1))) return;
+  startGameWithGameDetail(createOfflineDetail(mode));
+}
+
+GameDetail* GameModeLayer::createOfflineDetail(GMode mode) {
+  const GameDetailOnline& stored = defaultsOf(mode);
   GameDetail* detail = GameDetail::create(mode, {}, {}, AppGlobal::yesOrNo(0.5f));
   detail->minimumBet = stored.gameBet;
   detail->winPoint = stored.gamePoints;
-  startGameWithGameDetail(detail);
+  return detail;
 }
 
 void GameModeLayer::onClickClassic(eng::Object*) { playOfflineWithGameMode(GModeClassic); }

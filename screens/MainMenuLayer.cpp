@@ -78,9 +78,14 @@ void showNode(eng::Node* node, bool visible) {
   if (node) node->setVisible(visible);
 }
 
-// A grey shade, clamped to the colour range.
+// Float noise of the world-space measurement (far below a shade step) absorbed before truncation.
+constexpr float kShadeNoise = 1e-3f;
+
+// A grey shade: the value truncated, then clamped to the colour range (a move of more than two
+// card widths between two notices leaves the distance above one card after the pivot moved).
 eng::Color3B grey(float value) {
-  const int g = std::max(0, std::min(kWhite, static_cast<int>(value)));
+  const float bounded = std::max(0.0f, std::min(static_cast<float>(kWhite), value + kShadeNoise));
+  const int g = static_cast<int>(bounded);
   const auto c = static_cast<uint8_t>(g);
   return eng::Color3B(c, c, c);
 }
