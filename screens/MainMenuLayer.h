@@ -154,9 +154,10 @@ class MainMenuLayer : public BaseLayer, public PlayerCallBack {
   bool runDebugButton(const std::string& name, eng::Object* sender);
   void testQuickJoin();
   void openMatchmaking(const GameDetailOnline& detail);
-  // Adds the screen at the depth unless one of its kind is already open on this layer.
+  // A new screen of the kind added at the depth, unless one is already open on this layer
+  // (then null, and none is made).
   template <typename Screen>
-  bool openScreenOnce(Screen* screen, int depth);
+  Screen* openScreenOnce(int depth);
 
   // Bound by loadControl; children of this layer (non-owning), each may be null.
   eng::ui::ImageView* imageLogo = nullptr;

@@ -83,13 +83,13 @@ bool MainMenuLayer::isMatchmakingOpen() {
 }
 
 template <typename Screen>
-bool MainMenuLayer::openScreenOnce(Screen* screen, int depth) {
-  if (!screen) return false;
+Screen* MainMenuLayer::openScreenOnce(int depth) {
   for (eng::Node* child : getChildren()) {
-    if (dynamic_cast<Screen*>(child)) return false;  // one of its kind is open already
+    if (dynamic_cast<Screen*>(child)) return nullptr;  // one of its kind is open already
   }
-  addChild(screen, depth);
-  return true;
+  Screen* screen = Screen::newInstance();
+  if (screen) addChild(screen, depth);
+  return screen;
 }
 
 // ---- buttons ------------------------------------------------------------------------------------
@@ -123,14 +123,14 @@ void MainMenuLayer::onClick(eng::Object* sender) {
       startNewGame(GModeClassic);
     }
   } else if (name == "btnSetting") {
-    openScreenOnce(SettingsLayer::newInstance(), kScreenDepth);
+    openScreenOnce<SettingsLayer>(kScreenDepth);
     logTap("Tap Setting Button");
   } else if (name == "btnStatistics") {
-    openScreenOnce(StatsLayer::newInstance(), kScreenDepth);
+    openScreenOnce<StatsLayer>(kScreenDepth);
     logTap("Tap Statistics Button");
   } else if (name == "btnHelp") {
     logTap("Tap Help Button");
-    openScreenOnce(InstructionLayer::newInstance(), kScreenDepth);
+    openScreenOnce<InstructionLayer>(kScreenDepth);
   } else if (name == "btnRate") {
     GeneralXBridge::rateApp();
     logTap("Tap Rate Button");
@@ -296,16 +296,13 @@ void MainMenuLayer::doResumeGame(GMode slot) {
       })));
 }
 
-void MainMenuLayer::showGameModeLayer() {
-  openScreenOnce(GameModeLayer::newInstance(), kGameModeDepth);
-}
+void MainMenuLayer::showGameModeLayer() { openScreenOnce<GameModeLayer>(kGameModeDepth); }
 
 void MainMenuLayer::showGameModeLayer(GameDetailOnline detail) {
   detail.isGameCustom = true;
-  GameModeLayer* popup = GameModeLayer::newInstance();
-  if (!popup) return;
-  popup->refreshUIWithGameDetail(detail);
-  openScreenOnce(popup, kGameModeDepth);
+  if (GameModeLayer* popup = openScreenOnce<GameModeLayer>(kGameModeDepth)) {
+    popup->refreshUIWithGameDetail(detail);
+  }
 }
 
 void MainMenuLayer::joinTableWithDetail(const GameDetailOnline& detail) { openMatchmaking(detail); }
