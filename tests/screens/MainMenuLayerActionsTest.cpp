@@ -250,7 +250,9 @@ TEST_F(MainMenuLayerActionsTest, JavaSideRequestsAndTheirEvents) {
     SCOPED_TRACE(c.button);
     eng::jni::clearRecordedCalls();
     clickNamed(c.button);
-    if (*c.javaMethod) EXPECT_EQ(javaCalls(c.javaMethod), 1);
+    if (*c.javaMethod) {
+      EXPECT_EQ(javaCalls(c.javaMethod), 1);
+    }
     const std::vector<std::string> events = analytics();
     EXPECT_EQ(events, *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
   }
