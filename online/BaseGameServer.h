@@ -74,6 +74,11 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   boost::shared_ptr<TableInfo> tableInfo;
   // The last measured lag, milliseconds.
   int lagValue = kInitialLagMillis;
+  // Players online per variant, as the server last reported them (0 until then).
+  int counterClassic = 0;
+  int counterStraight = 0;
+  int counterOklahoma = 0;
+  int counterHollywood = 0;
   // Where the game server listens.
   std::string serverHost;
   int serverPort = kDefaultPort;
