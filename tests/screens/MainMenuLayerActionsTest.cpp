@@ -211,8 +211,10 @@ TEST_F(MainMenuLayerActionsTest, ScreensOpenOnceAtTheirDepthsWithTheirEvents) {
     std::vector<std::string> events;  // of the two taps
     int depth;
   } cases[] = {
-      {"btnSetting", {"Tap Setting Button", "Tap Setting Button"}, 300},
-      {"btnStatistics", {"Tap Statistics Button", "Tap Statistics Button"}, 300},
+      {"btnSetting", {"Show Setting Screen", "Tap Setting Button", "Tap Setting Button"}, 300},
+      {"btnStatistics",
+       {"Show Statistics Screen", "Tap Statistics Button", "Tap Statistics Button"},
+       300},
       {"btnHelp", {"Tap Help Button", "Tap Help Button"}, 300},
       {"btnNewGame", {"New Game Button", "Show Game Mode Screen", "New Game Button"}, 370}};
   openMenu();
