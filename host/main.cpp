@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "host/MakeApplication.h"
 #include "host/Script.h"
+#include "online/BaseGameServer.h"
 
 namespace {
 
@@ -18,13 +19,26 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void onInterrupt(int) { gInterrupted = 1; }
 
+// "HOST:PORT" into the game-server settings; false when it is not that.
+bool parseServer(const std::string& text, GameServerSettings& settings) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  char* end = nullptr;
+  const long port = std::strtol(text.c_str() + colon + 1, &end, 10);
+  if (*end != '\0' || port < 1 || port > 65535) return false;
+  settings.host = text.substr(0, colon);
+  settings.port = static_cast<int>(port);
+  return true;
+}
+
 void printUsage(const char* program) {
   std::printf(
-      "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--help]\n"
+      "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--server HOST:PORT] [--help]\n"
       "  --fast        run on the virtual clock as fast as possible\n"
       "  --seconds N   stop after N seconds (default: until interrupted)\n"
       "  --landscape   a 1136 x 640 frame instead of 640 x 1136\n"
-      "  --script FILE run the UI steps of FILE (tap, wait, expect-visible, expect-text, dump)\n",
+      "  --script FILE run the UI steps of FILE (tap, wait, expect-visible, expect-text, dump)\n"
+      "  --server HOST:PORT  the game server (default 127.0.0.1:9933; loopback only)\n",
       program);
 }
 
@@ -45,6 +59,11 @@ int main(int argc, char** argv) {
       landscape = true;
     } else if (std::strcmp(arg, "--script") == 0 && i + 1 < argc) {
       script = argv[++i];
+    } else if (std::strcmp(arg, "--server") == 0 && i + 1 < argc) {
+      if (!parseServer(argv[++i], BaseGameServer::settings())) {
+        std::fprintf(stderr, "--server needs HOST:PORT, not \"%s\"\n", argv[i]);
+        return 2;
+      }
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
       if (!parseSeconds(argv[++i], 1e9, options.seconds)) {
         std::fprintf(stderr, "--seconds needs a non-negative number, not \"%s\"\n", argv[i]);
