@@ -71,7 +71,7 @@ TEST_F(EndToEndTest, GuestSignUpRegisteredLoginKickAndLoss) {
   ASSERT_TRUE(waitFor([&] { return client->isConnectionAlive(); }));
   EXPECT_GT(client->myUserId, 0);
   EXPECT_FALSE(client->accessCode.empty());
-  EXPECT_EQ(events.count("player_counter_res"), 1);
+  EXPECT_GE(events.count("player_counter_res"), 1) << "at the login (the server may add more)";
 
   // A Facebook login: the stand-in issues the token, the sign-up carries the guest's profile,
   // and the registered login that follows takes the server's record of it.
