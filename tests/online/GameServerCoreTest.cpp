@@ -147,7 +147,9 @@ TEST_F(CoreTest, TheClientIsRebuiltWhileItsOwnHandlerRuns) {
     EXPECT_EQ(events.count(c.raised), 1);
     EXPECT_EQ(events.count("player_counter_res"), c.end ? 1 : 0) << "nothing after the end";
     EXPECT_FALSE(gsClient->loggedIn);
-    if (c.end) EXPECT_NE(gsClient->client, before);
+    if (c.end) {
+      EXPECT_NE(gsClient->client, before);
+    }
     gsClient->disconnectToServer();
     pump();
   }
