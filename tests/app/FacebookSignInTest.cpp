@@ -159,16 +159,27 @@ TEST_F(FacebookSignInTest, LogoutCancelsAPendingSignUp) {
                                                      BaseGameServer::getInstance()));
 }
 
-TEST_F(FacebookSignInTest, AnAnswerArrivingAfterALogoutIsIgnoredAndNoBoxStaysOpen) {
-  struct Case {
-    const char* what;
-    Outcome outcome;
-    Profile profile;
-  };
-  const Case cases[] = {{"success with the profile first", Outcome::Success, Profile::BeforeLogin},
-                        {"success, profile later", Outcome::Success, Profile::AfterLogin},
-                        {"failure with a message", Outcome::Failure, Profile::Never}};
-  for (const Case& c : cases) {
+struct LateAnswerCase {
+  const char* what;
+  Outcome outcome;
+  Profile profile;
+};
+
+// Each case on a fresh table: a case's own later sign-up (which finds no game server here and
+// ends with its own failure box) must not reach the next case.
+class FacebookLateAnswerTest : public FacebookSignInTest,
+                               public ::testing::WithParamInterface<LateAnswerCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FacebookLateAnswerTest,
+    ::testing::Values(LateAnswerCase{"success with the profile first", Outcome::Success,
+                                     Profile::BeforeLogin},
+                      LateAnswerCase{"success, profile later", Outcome::Success, Profile::AfterLogin},
+                      LateAnswerCase{"failure with a message", Outcome::Failure, Profile::Never}));
+
+TEST_P(FacebookLateAnswerTest, AnAnswerArrivingAfterALogoutIsIgnoredAndNoBoxStaysOpen) {
+  const LateAnswerCase& c = GetParam();
+  {
     SCOPED_TRACE(c.what);
     global()->setFBUserID("");
     global()->setRegisterdUserName("FBUser");
