@@ -33,7 +33,8 @@ struct GameServerSettings {
   // Logs every request and event of the client library (secrets hidden by the library; the
   // seats' account names are not, so it stays off outside a developer's machine).
   bool clientDebugOutput = false;
-  // The main menu's debug buttons that switch the server act only when this is on.
+  // The main menu's debug buttons (server switch, test game, disconnect...) act, and show, only
+  // when this is on.
   bool debugServerSwitch = false;
   // The two hosts the debug button switches between.
   std::string debugHost = "127.0.0.1";

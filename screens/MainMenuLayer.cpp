@@ -99,11 +99,6 @@ eng::RepeatForever* turnForever(float degreesPerFrame) {
 bool MainMenuLayer::isRegistReaderObject = false;
 int MainMenuLayer::displayedCoins = 0;
 
-MenuDebugSettings& MainMenuLayer::debugSettings() {
-  static MenuDebugSettings settings;
-  return settings;
-}
-
 eng::Node* MainMenuLayer::getLastCentredItem() { return lastCentredItem; }
 eng::Node* MainMenuLayer::getShadingPivotItem() { return shadingPivotItem; }
 
@@ -168,7 +163,7 @@ void MainMenuLayer::loadControl() {
   btnRate = find<eng::ui::Button>("btnRate", this);
   btnHelp = find<eng::ui::Button>("btnHelp", this);
   btnSetting = find<eng::ui::Button>("btnSetting", this);
-  showNode(find<eng::ui::Panel>(kPanelDebug, this), debugSettings().enabled);
+  showNode(find<eng::ui::Panel>(kPanelDebug, this), BaseGameServer::settings().debugServerSwitch);
 
   orientationDidChange(nullptr);
   listViewMenu = find<eng::ui::ListView>("ListViewMenu", this);

@@ -22,15 +22,6 @@ class Text;
 }  // namespace ui
 }  // namespace eng
 
-// What the debug buttons of the main menu may do. They act only when enabled; the two hosts
-// between which "btnSwitchServer" moves the game-server client are settings an app team sets
-// per build (loopback by default, so no login ever goes to a host the player did not choose).
-struct MenuDebugSettings {
-  bool enabled = false;
-  std::string debugHost = "127.0.0.1";
-  std::string secondHost = "localhost";
-};
-
 // The six widgets of the profile panel, portrait and landscape; any may be null. Children of
 // the menu layer, so they live as long as the listeners that hold this record.
 struct ProfileWidgets {
@@ -127,8 +118,6 @@ class MainMenuLayer : public BaseLayer, public PlayerCallBack {
   void onClickClose(eng::Object* sender);
   void changeSkin() {}
   void onHttpRequestCompleted(eng::HttpClient* client, eng::HttpResponse* response) {}
-
-  static MenuDebugSettings& debugSettings();
 
   // --- state read by tests -------------------------------------------------------------------
   eng::ui::ListView* getListViewMenu() const { return listViewMenu; }

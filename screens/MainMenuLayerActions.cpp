@@ -191,7 +191,7 @@ bool MainMenuLayer::runDebugButton(const std::string& name, eng::Object* sender)
                    [&name](const char* button) { return name == button; })) {
     return false;
   }
-  if (!debugSettings().enabled) {
+  if (!BaseGameServer::settings().debugServerSwitch) {
     eng::log("KorvaneLog: %s ignored: the debug buttons are off", name.c_str());
     return true;
   }
@@ -224,7 +224,7 @@ void MainMenuLayer::switchServerPort(eng::ui::Button* button) {
 
 void MainMenuLayer::switchServerHost(eng::ui::Button* button) {
   BaseGameServer* server = BaseGameServer::getInstance();
-  const MenuDebugSettings& settings = debugSettings();
+  const GameServerSettings& settings = BaseGameServer::settings();
   server->serverHost = server->serverHost == settings.debugHost ? settings.secondHost : settings.debugHost;
   if (button) button->setTitleText(AppGlobal::stringf("CurSer:%s", server->serverHost.c_str()));
   server->disconnectToServer();

@@ -317,9 +317,9 @@ TEST_F(MainMenuLayerActionsTest, DebugButtonsActOnlyWithTheDebugSettingOn) {
   EXPECT_TRUE(matchmaking().empty());
   EXPECT_EQ(loadingBoxes(), 0);
 
-  MainMenuLayer::debugSettings().enabled = true;
-  MainMenuLayer::debugSettings().debugHost = "127.0.0.2";
-  MainMenuLayer::debugSettings().secondHost = "127.0.0.3";
+  BaseGameServer::settings().debugServerSwitch = true;
+  BaseGameServer::settings().debugHost = "127.0.0.2";
+  BaseGameServer::settings().secondHost = "127.0.0.3";
   menu->removeFromParent();
   openMenu();
   EXPECT_TRUE(ui.isVisible("PanelDebug"));

@@ -24,7 +24,7 @@ class MenuFixture : public ScreenFixture {
  protected:
   MenuFixture() {
     eng::jni::resetRecording();
-    MainMenuLayer::debugSettings() = MenuDebugSettings();
+    BaseGameServer::settings().debugServerSwitch = false;
     BaseGameServer* server = BaseGameServer::getInstance();
     server->counterClassic = server->counterStraight = 0;
     server->counterOklahoma = server->counterHollywood = 0;
