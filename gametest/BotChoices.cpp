@@ -27,8 +27,10 @@ std::pair<CardNumber, int> bestThrow(const std::vector<CardNumber>& hand, CardNu
   for (CardNumber card : hand) {
     if (card == keep) continue;
     const int deadwood = deadwoodOf(without(hand, card));
-    const bool better = best == kNoCard || deadwood < bestDeadwood ||
-                        (deadwood == bestDeadwood && cardRank(card) > cardRank(best));
+    const bool tieWon = deadwood == bestDeadwood &&
+                        (cardRank(card) > cardRank(best) ||
+                         (cardRank(card) == cardRank(best) && card < best));
+    const bool better = best == kNoCard || deadwood < bestDeadwood || tieWon;
     if (better) {
       best = card;
       bestDeadwood = deadwood;

@@ -9,7 +9,8 @@
 namespace gametest {
 
 // The card of an 11-card hand whose throw leaves the least deadwood, never `keep` (the card just
-// taken from the pile, which may not go back); among equal throws the highest card. kNoCard for a
+// taken from the pile, which may not go back); among equal throws the highest rank, then the lower
+// card number. kNoCard for a
 // hand with nothing it may throw.
 CardNumber chooseDiscard(const std::vector<CardNumber>& hand, CardNumber keep = kNoCard);
 

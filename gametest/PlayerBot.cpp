@@ -13,7 +13,6 @@
 #include "engine/ui/Widget.h"
 #include "gametest/BotChoices.h"
 #include "table/CardComponent.h"
-#include "table/GamePlayScene.h"
 #include "table/ScorePadLayer.h"
 
 namespace gametest {
@@ -178,14 +177,13 @@ std::string TableSight::signature() const {
   return s;
 }
 
-TableSight PlayerBot::look() {
+TableSight PlayerBot::look() const {
   TableSight sight;
   eng::Node* scene = eng::Engine::getInstance()->getRunningScene();
   if (!scene) return sight;
   for (eng::Node* child : scene->getChildren()) {
-    if (dynamic_cast<GamePlayScene*>(child)) sight.table = child;
+    if (isClass(child, options.tableClass)) sight.table = child;
   }
-  if (!sight.table && dynamic_cast<GamePlayScene*>(scene)) sight.table = scene;
   eng::Node* table = sight.table;
   if (!table) return sight;
   for (eng::Node* child : table->getChildren()) {

@@ -91,6 +91,8 @@ class PlayerBot {
     bool closeResultPanel = true;
     // Taps the score pad's "btnClose" once the match is over.
     bool closeScorePad = false;
+    // The class of the card table's node (a test's stand-in table has its own).
+    const char* tableClass = "GamePlayScene";
   };
 
   // `stepFrame` runs one frame (null: the engine's step of Options::frameSeconds); the bot
@@ -119,7 +121,7 @@ class PlayerBot {
   std::function<void(const BotHandResult&)> onHandOver;
 
   // What the bot sees now.
-  static TableSight look();
+  TableSight look() const;
 
  private:
   State act(const TableSight& sight);
