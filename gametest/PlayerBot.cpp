@@ -196,7 +196,10 @@ TableSight PlayerBot::look() const {
     for (const char* panel : {"MsgYouWin", "MsgYouLoss"}) {
       eng::Node* node = findIn(sight.reveal, panel);
       if (!node) node = findOnTable(table, panel);
-      if (shows(node) && node->getScale() > 0) sight.resultPanelShown = true;
+      if (shows(node) && node->getScale() > 0) {
+        sight.resultPanelShown = true;
+        sight.matchWonShown = std::strcmp(panel, "MsgYouWin") == 0;
+      }
     }
   }
   sight.passShown = showsOnTable(table, "btnPass");
@@ -275,6 +278,7 @@ PlayerBot::State PlayerBot::act(const TableSight& sight) {
   }
   if (sight.resultPanelShown) {
     recordHandEnd(sight);
+    matchWinner = sight.matchWonShown ? kPlayerWon : kComputerWon;
     if (options.closeResultPanel && !resultPanelClosed) {
       eng::Node* close = findIn(sight.reveal, "btnCloseMsgWin");
       if (!close) close = findOnTable(sight.table, "btnCloseMsgWin");

@@ -54,6 +54,8 @@ struct TableSight {
   // The reveal's continue button shows; the result panel (match decided) shows.
   bool continueShown = false;
   bool resultPanelShown = false;
+  // The result panel shown is the won one ("MsgYouWin").
+  bool matchWonShown = false;
 
   std::vector<CardNumber> playerNumbers() const;
   // The card the player may not throw this turn (shown disabled), kNoCard when none.
@@ -111,6 +113,10 @@ class PlayerBot {
   State getState() const { return state; }
   const std::string& getError() const { return error; }
   const std::vector<BotHandResult>& getHands() const { return hands; }
+  // Who won the match, as its result panel said: kPlayerWon, kComputerWon, or 0 before.
+  static constexpr int kPlayerWon = 1;
+  static constexpr int kComputerWon = 2;
+  int getMatchWinner() const { return matchWinner; }
   // Frames run since the bot was made (its own taps and the caller's).
   long getFrames() const { return frames; }
   double getElapsedSeconds() const { return frames * options.frameSeconds; }
@@ -147,6 +153,7 @@ class PlayerBot {
   int playerScore = 0;
   int opponentScore = 0;
   bool scoresKnown = false;
+  int matchWinner = 0;
   // The current reveal's hand has been recorded.
   bool revealRecorded = false;
   bool resultPanelClosed = false;
