@@ -129,6 +129,23 @@ void readCards(eng::Node* table, TableSight& sight) {
   }
 }
 
+// The match's winner as the score pad shows it (for a result panel that came and went between
+// two looks): in Hollywood the games won on its summary, otherwise the game bonus, which only
+// the winner's column holds beyond a shutout's.
+int readWinner(eng::Node* pad) {
+  int player = 0;
+  int opponent = 0;
+  eng::Node* summary = findIn(pad, "MainScrollViewHollywood");
+  const bool hollywood = summary && summary->isVisible();
+  const char* playerText = hollywood ? "TextPlayerWinHollywood" : "TextPlayerGameBonusScore";
+  const char* opponentText = hollywood ? "TextPhoneWinHollywood" : "TextPhoneGameBonusScore";
+  if (!readInt(findIn(pad, playerText), player) || !readInt(findIn(pad, opponentText), opponent) ||
+      player == opponent) {
+    return 0;
+  }
+  return player > opponent ? PlayerBot::kPlayerWon : PlayerBot::kComputerWon;
+}
+
 }  // namespace
 
 std::string handResultText(const BotHandResult& r) {
@@ -257,6 +274,7 @@ PlayerBot::State PlayerBot::step() {
 PlayerBot::State PlayerBot::act(const TableSight& sight) {
   if (sight.scorePad) {
     recordHandEnd(sight);
+    if (matchWinner == 0) matchWinner = readWinner(sight.scorePad);
     if (options.closeScorePad && !scorePadClosed) {
       eng::Node* close = findIn(sight.scorePad, "btnClose");
       if (!tapNode(close, "the score pad's btnClose")) return state;

@@ -113,7 +113,8 @@ class PlayerBot {
   State getState() const { return state; }
   const std::string& getError() const { return error; }
   const std::vector<BotHandResult>& getHands() const { return hands; }
-  // Who won the match, as its result panel said: kPlayerWon, kComputerWon, or 0 before.
+  // Who won the match, as its result panel (or, when the bot missed it, the score pad) said:
+  // kPlayerWon, kComputerWon, or 0 before.
   static constexpr int kPlayerWon = 1;
   static constexpr int kComputerWon = 2;
   int getMatchWinner() const { return matchWinner; }

@@ -54,6 +54,10 @@ int sum(const int32_t* values, int count) { return std::accumulate(values, value
 
 class WholeMatchTest : public ScreenFixture, public ::testing::WithParamInterface<MatchCase> {
  protected:
+  // Landscape: in portrait the reveal's continue button lies under the computer's laid-out
+  // melds, where no tap reaches it.
+  WholeMatchTest() { setFrame(1136, 640); }
+
   PlayerBot::State play(PlayerBot& bot) {
     const MatchCase& c = GetParam();
     gametest::MatchSettings settings;
@@ -79,7 +83,7 @@ class WholeMatchTest : public ScreenFixture, public ::testing::WithParamInterfac
 // A whole match against the computer, played by the bot through the UI from the deal to the
 // score pad: the scores it saw add up, the match was decided by its variant's rule, and the
 // round statistics, the level statistics and the coins agree with what was played.
-TEST_P(WholeMatchTest, DISABLED_IsPlayedToTheScorePadWithConsistentScoresStatisticsAndCoins) {
+TEST_P(WholeMatchTest, IsPlayedToTheScorePadWithConsistentScoresStatisticsAndCoins) {
   PlayerBot bot(nullptr, PlayerBot::Options());
   ASSERT_EQ(play(bot), PlayerBot::State::kMatchOver) << bot.getError();
   const MatchCase& c = GetParam();
