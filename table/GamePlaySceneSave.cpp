@@ -50,8 +50,10 @@ std::string findSaveFault(const SavedLists& lists, bool handScored) {
 }  // namespace
 
 void GamePlayScene::commitTogether(const std::function<void()>& writes) {
+  // One transaction: a kill before the commit leaves the previous save whole.
+  store()->beginBatch();
   writes();
-  store()->flush();
+  store()->commitBatch();
 }
 
 void GamePlayScene::saveGame() {
