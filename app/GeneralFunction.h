@@ -160,6 +160,12 @@ class GeneralFunction : public eng::Layer {
   bool videoRewardAvailable = false;  // a reward video can be shown now
   int32_t layoutMode = 2;             // BaseLayer::doScaleChildren's mode; never changed
 
+  // The main menu after a short loading box, from whatever scene runs (also before a table
+  // that could not resume was ever shown).
+  void showMainMenu() { goToMainMenu(); }
+  // The main menu a "Main Menu" command is about to show, or null.
+  MainMenu* getPendingMainMenu() const { return pendingMainMenu.get(); }
+
  private:
   GeneralFunction();
 

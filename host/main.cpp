@@ -9,6 +9,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
+#include "host/Autoplay.h"
 #include "host/MakeApplication.h"
 #include "host/Screenshots.h"
 #include "host/Script.h"
@@ -37,6 +38,7 @@ void printUsage(const char* program) {
   std::printf(
       "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
       "          [--window] [--server HOST:PORT] [--help]\n"
+      "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--matches N]]\n"
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
@@ -45,7 +47,14 @@ void printUsage(const char* program) {
       "  --screenshot-dir DIR where screenshots go; at exit DIR/exit.png (and with --window\n"
       "                       DIR/exit-window.png, read back from the window)\n"
       "  --window             show the game in a window; the mouse plays the touches\n"
-      "  --server HOST:PORT   the game server (default 127.0.0.1:9933; loopback only)\n",
+      "  --server HOST:PORT   the game server (default 127.0.0.1:9933; loopback only)\n"
+      "  --autoplay           a bot plays the player's side of offline matches (resuming a saved\n"
+      "                       one), printing each hand's result; --seconds then limits each match\n"
+      "  --variant V          classic, straight, oklahoma or hollywood (default classic)\n"
+      "  --level N            computer level 0 easy, 1 medium, 2 hard (default 2)\n"
+      "  --seed N             seed of the deal and of the computer (default 1)\n"
+      "  --speed S            animation speed, 0 for none (default 0)\n"
+      "  --matches N          matches to play (default 1)\n",
       program);
 }
 
@@ -57,13 +66,19 @@ int main(int argc, char** argv) {
   bool windowed = false;
   std::string script;
   std::string screenshotDir;
+  bool autoplay = false;
+  AutoplayOptions autoplayOptions;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+    if (int taken = parseAutoplayOption(argc, argv, i, autoplayOptions); taken != 0) {
+      if (taken < 0) return 2;
+    } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       printUsage(argv[0]);
       return 0;
     } else if (std::strcmp(arg, "--fast") == 0) {
       options.fast = true;
+    } else if (std::strcmp(arg, "--autoplay") == 0) {
+      autoplay = true;
     } else if (std::strcmp(arg, "--landscape") == 0) {
       landscape = true;
     } else if (std::strcmp(arg, "--window") == 0) {
@@ -119,7 +134,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<eng::Application> app = makeApplication();
   int code = 0;
-  if (!script.empty()) {
+  if (autoplay) {
+    code = runAutoplayHost(*app, options, autoplayOptions);
+  } else if (!script.empty()) {
     code = runScriptedHost(*app, options, script,
                            [&](const std::string& file, std::string& error) {
                              return screenshots.take(file, error);

@@ -115,6 +115,65 @@ HandDeal HandModel::dealOf(const CardDistributor& distributor) {
   return deal;
 }
 
+bool HandModel::resume(GMode mode, Seat firstDealer, CardNumber firstUpCard, HandDeal cards,
+                       std::vector<CardNumber> pileCards, Seat toAct, CardNumber taken) {
+  std::string fault = findCardListFault(
+      {&cards.stock, &cards.hands[0], &cards.hands[1], &pileCards});
+  const size_t total =
+      cards.stock.size() + cards.hands[0].size() + cards.hands[1].size() + pileCards.size();
+  if (fault.empty() && total != kDeckSize) fault = std::to_string(total) + " cards instead of 52";
+  if (fault.empty() && !isValidSeat(toAct)) fault = seatText(toAct) + " is no seat";
+  if (fault.empty()) {
+    const size_t acting = cards.hands[toAct].size();
+    const size_t waiting = cards.hands[otherSeat(toAct)].size();
+    if ((acting != kHandSize && acting != kDrawnHandSize) || waiting != kHandSize) {
+      fault = "hands of " + std::to_string(cards.hands[0].size()) + " and " +
+              std::to_string(cards.hands[1].size()) + " cards with " + seatText(toAct) +
+              " to act";
+    }
+  }
+  if (fault.empty() && !isValidCard(firstUpCard)) fault = "the up-card " + cardText(firstUpCard);
+  if (!fault.empty()) {
+    eng::log("HandModel: refused to resume the hand (%s); nothing changed", fault.c_str());
+    return false;
+  }
+  // The knock limit and the spade doubling follow the hand's first up-card, as at its deal.
+  GameDetail rules;
+  rules.gameMode = isKnownVariant(mode) ? mode : GModeClassic;
+  rules.firstDiscard = firstUpCard;
+  variant = rules.gameMode;
+  dealer = isValidSeat(firstDealer) ? firstDealer : kPlayerSeat;
+  knockPoint = rules.getKnockPoint();
+  spadeUpCard = rules.isFirstCardSpade();
+  upCard = firstUpCard;
+  stock = std::move(cards.stock);
+  pile = std::move(pileCards);
+  for (Seat seat = 0; seat < kSeatCount; ++seat) hands[seat] = std::move(cards.hands[seat]);
+  upCardPasses = 2;
+  result = HandResult();
+  if (hands[toAct].size() == kDrawnHandSize) {
+    startDiscard(toAct);
+    takenFromPile = holds(hands[toAct], taken) ? taken : kNoCard;
+  } else {
+    startDraw(toAct, false);
+  }
+  return true;
+}
+
+bool HandModel::reorderStock(const std::vector<CardNumber>& newOrder) {
+  std::vector<CardNumber> a = stock;
+  std::vector<CardNumber> b = newOrder;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  if (a != b) {
+    eng::log("HandModel: refused a stock order of %zu cards that are not the stock's %zu",
+             newOrder.size(), stock.size());
+    return false;
+  }
+  stock = newOrder;
+  return true;
+}
+
 bool HandModel::stepPhase(HandPhase from, HandPhase to, const char* step) {
   if (phase != from) {
     eng::log("HandModel: %s asked for in the %s phase; nothing changed", step, phaseText(phase));

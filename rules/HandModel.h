@@ -58,6 +58,17 @@ class HandModel {
   // The distributor's deal with the player's hand at seat 0 and the opponent's at seat 1.
   static HandDeal dealOf(const CardDistributor& distributor);
 
+  // Rebuilds a hand interrupted in a seat's turn (a saved match): the cards as they lay, the
+  // seat to act drawing (it holds 10) or discarding (it holds 11; takenFromPile, when it is in
+  // that hand, may not be thrown back). The cards must be the 52 once each, the other seat
+  // must hold 10; otherwise it logs, keeps the previous state and answers false. upCard is the
+  // hand's first up-card, which sets the Oklahoma knock limit and doubling.
+  bool resume(GMode variant, Seat dealer, CardNumber upCard, HandDeal cards,
+              std::vector<CardNumber> pileCards, Seat toAct, CardNumber takenFromPile);
+  // The stock in a new order, as the computer's arrangement leaves it before a draw. Refused
+  // (logged, false, nothing changed) unless it holds exactly the cards of the stock.
+  bool reorderStock(const std::vector<CardNumber>& newOrder);
+
   // Steps of the table that are no seat's move; each answers false (with a log line) and changes
   // nothing when the hand is not in the phase it leaves.
   // kDeal -> kUpCardOffer, offered to the dealer.

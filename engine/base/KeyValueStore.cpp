@@ -249,28 +249,30 @@ class SqliteKeyValueStore : public KeyValueStore {
   void flush() override {
     std::lock_guard<std::mutex> lock(_mutex);
     ++_flushCount;
-    if (_dirty.empty()) {
-      return;
+    // A flush inside a batch would write half of it: the batch's commit writes everything.
+    if (_batchDepth == 0) {
+      flushDirty();
     }
-    if (!_db) {
-      log("KeyValueStore: no store file is open; %zu changed entries are kept in memory only",
-          _dirty.size());
-      return;
+  }
+
+  void beginBatch() override {
+    std::lock_guard<std::mutex> lock(_mutex);
+    ++_batchDepth;
+  }
+
+  bool commitBatch() override {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_batchDepth == 0) {
+      log("KeyValueStore: a batch was committed without being begun; flushing instead");
+    } else if (--_batchDepth > 0) {
+      return true;
     }
-    int code = writeDirty();
-    if (code == SQLITE_OK) {
-      _dirty.clear();
-      return;
-    }
-    log("KeyValueStore: flush failed (%s); the changes are kept for the next flush",
-        sqlite3_errstr(code));
-    // A file that went bad or stopped taking writes under us would lose every later flush:
-    // start a fresh one from the cache, which holds everything.
-    if (isDamageCode(code)) {
-      restartFromCache("was damaged");
-    } else if (isReadOnlyCode(code)) {
-      restartFromCache("cannot be written");
-    }
+    return flushDirty();
+  }
+
+  bool isInBatch() const override {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _batchDepth > 0;
   }
 
   int flushCount() const override {
@@ -315,6 +317,33 @@ class SqliteKeyValueStore : public KeyValueStore {
   }
 
   // --- writes ------------------------------------------------------------------------------
+
+  // Writes every dirty entry in one transaction; true when they are durable.
+  bool flushDirty() {
+    if (_dirty.empty()) {
+      return true;
+    }
+    if (!_db) {
+      log("KeyValueStore: no store file is open; %zu changed entries are kept in memory only",
+          _dirty.size());
+      return false;
+    }
+    int code = writeDirty();
+    if (code == SQLITE_OK) {
+      _dirty.clear();
+      return true;
+    }
+    log("KeyValueStore: flush failed (%s); the changes are kept for the next flush",
+        sqlite3_errstr(code));
+    // A file that went bad or stopped taking writes under us would lose every later flush:
+    // start a fresh one from the cache, which holds everything.
+    if (isDamageCode(code)) {
+      restartFromCache("was damaged");
+    } else if (isReadOnlyCode(code)) {
+      restartFromCache("cannot be written");
+    }
+    return _db != nullptr && _dirty.empty();
+  }
 
   void setNumber(const std::string& key, EntryType type, double value) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -661,6 +690,7 @@ class SqliteKeyValueStore : public KeyValueStore {
   std::unordered_map<std::string, Entry> _entries;  // every entry, as last set or loaded
   std::set<std::string> _dirty;                     // keys set since the last good flush
   std::set<std::pair<std::string, int>> _mismatchLogged;  // (key, wanted type) already logged
+  int _batchDepth = 0;  // open batches; while above 0 nothing is written to the file
   int _flushCount = 0;
   int _mismatchCount = 0;
 };

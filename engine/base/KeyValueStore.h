@@ -11,6 +11,12 @@ namespace eng {
 // double, string, data). An absent key reads as the fallback, else false, 0, 0.0, "" or empty
 // data. Writes are seen at once; flush() makes every write so far durable. Nothing is deleted.
 // A read of another type converts numbers, reads data as empty and records a type mismatch.
+//
+// A batch makes a group of writes durable together: beginBatch(), the writes, commitBatch()
+// write them in one transaction, so a process killed before the commit returns leaves the
+// file as it was before the batch, and one killed after it finds every write. While a batch
+// is open nothing reaches the file: a flush() inside it (by the batch's own code or by code
+// it calls) is folded into the commit. Batches nest: only the outermost commit writes.
 class KeyValueStore {
  public:
   // The process's store, opened on first use at FileUtils' writable path ("store.sqlite").
@@ -37,8 +43,18 @@ class KeyValueStore {
   virtual void setString(const std::string& key, const std::string& value) = 0;
   virtual void setData(const std::string& key, const Bytes& value) = 0;
 
-  // Makes every write so far durable (one transaction).
+  // Makes every write so far durable (one transaction); inside a batch, waits for its commit.
   virtual void flush() = 0;
+
+  // Opens a batch (or a nested one inside an open batch).
+  virtual void beginBatch() = 0;
+  // Closes the innermost batch; the outermost one writes every change so far in one
+  // transaction. True when they are durable (an inner commit, which writes nothing, answers
+  // true). On a failed write the changes stay pending, all together, for the next flush.
+  // A commit without an open batch is logged and acts as a flush.
+  virtual bool commitBatch() = 0;
+  // True while a batch is open.
+  virtual bool isInBatch() const = 0;
 
   // Test support: how many flushes and type mismatches this store has seen.
   virtual int flushCount() const = 0;

@@ -182,6 +182,12 @@ bool Ui::tap(const std::string& path) {
   if (!runningScene()) return fail("tap \"" + path + "\": no running scene");
   Node* node = find(path);
   if (!node) return fail("tap \"" + path + "\": no such node");
+  return tap(node, path);
+}
+
+bool Ui::tap(Node* node, const std::string& path) {
+  _lastError.clear();
+  if (!node || !runningScene()) return fail("tap \"" + path + "\": no node or no running scene");
   Ptr<Node> hold(node);
   if (const Node* hidden = firstHidden(node)) {
     return fail("tap \"" + path + "\": hidden (" +
@@ -264,19 +270,20 @@ bool Ui::isVisible(const std::string& path) const {
   return node && !firstHidden(node);
 }
 
-std::string Ui::text(const std::string& path) const {
-  Node* node = find(path);
-  if (auto* t = dynamic_cast<ui::Text*>(node)) return t->getString();
-  if (auto* f = dynamic_cast<ui::TextField*>(node)) return f->getString();
-  if (auto* b = dynamic_cast<ui::Button*>(node)) {
+std::string Ui::text(const std::string& path) const { return textOf(find(path)); }
+
+std::string Ui::textOf(const Node* node) {
+  if (auto* t = dynamic_cast<const ui::Text*>(node)) return t->getString();
+  if (auto* f = dynamic_cast<const ui::TextField*>(node)) return f->getString();
+  if (auto* b = dynamic_cast<const ui::Button*>(node)) {
     if (!b->getTitleText().empty()) return b->getTitleText();
     // Buttons often carry their caption as a child text.
     for (Node* child : b->getChildren()) {
-      if (auto* caption = dynamic_cast<ui::Text*>(child)) return caption->getString();
+      if (auto* caption = dynamic_cast<const ui::Text*>(child)) return caption->getString();
     }
     return "";
   }
-  if (auto* l = dynamic_cast<Label*>(node)) return l->getString();
+  if (auto* l = dynamic_cast<const Label*>(node)) return l->getString();
   return "";
 }
 

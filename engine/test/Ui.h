@@ -38,6 +38,9 @@ class Ui {
   // (itself or an ancestor), disabled, or another node claimed the touch (the touch is then
   // cancelled, so nothing beneath reacts).
   bool tap(const std::string& path);
+  // The same for a node the caller found itself (a widget that no path tells apart from an
+  // earlier one of the same name or tag); `what` names it in the failure.
+  bool tap(Node* node, const std::string& what);
   // Began and ended at the world centre of the node at the path, whatever lies on top there
   // (the top card of a stack on its panel), then one frame; fails when the node is missing or
   // nothing claimed the touch.
@@ -54,6 +57,7 @@ class Ui {
   // The text of a Text, TextField or Label; of a Button its title, else its first child
   // text (its caption); "" when missing.
   std::string text(const std::string& path) const;
+  static std::string textOf(const Node* node);
   // The world rectangle of the node's (0, 0, content size); zero when missing.
   Rect worldRect(const std::string& path) const;
 

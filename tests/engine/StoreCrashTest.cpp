@@ -112,4 +112,116 @@ TEST(StoreCrashTest, AKilledWriterNeverLosesAFlushedValueNorBreaksTheStore) {
   }
 }
 
+// Keys of one batch in the batch test: a save of many entries, its flag written last.
+constexpr int kBatchKeys = 24;
+constexpr int kBatchKills = 60;
+
+std::string batchKey(int i) { return "entry" + std::to_string(i); }
+
+// One save: every entry and the generation in one batch, with a flush halfway (as code
+// called inside a save may do); `stopHalfway` leaves the batch open after that flush.
+void saveGeneration(KeyValueStore& store, int generation, bool stopHalfway) {
+  store.beginBatch();
+  for (int i = 0; i < kBatchKeys; ++i) {
+    store.setInt(batchKey(i), generation);
+    if (i == kBatchKeys / 2) {
+      store.flush();
+      if (stopHalfway) {
+        return;
+      }
+    }
+  }
+  store.setInt("generation", generation);
+  store.commitBatch();
+}
+
+// The child: saves generation after generation and reports each. With `pauseInside`, after
+// the first committed save it stops halfway through the next, reports, and waits to be killed.
+[[noreturn]] void saveUntilKilled(const std::string& path, int reportFd, bool pauseInside) {
+  eng::setLogToStderr(false);
+  auto store = KeyValueStore::open(path);
+  for (int generation = store->getInt("generation") + 1;; ++generation) {
+    saveGeneration(*store, generation, pauseInside && generation % 2 == 0);
+    if (write(reportFd, &generation, sizeof generation) != sizeof generation) {
+      _exit(2);
+    }
+    if (pauseInside && generation % 2 == 0) {
+      pause();
+    }
+  }
+}
+
+// Every entry of the last save agrees with its generation: no half of a batch is on file.
+void expectWholeSave(KeyValueStore& store, int generation) {
+  for (int i = 0; i < kBatchKeys; ++i) {
+    ASSERT_EQ(store.getInt(batchKey(i)), generation) << batchKey(i);
+  }
+}
+
+// Runs a child until the parent's kill; returns what it last reported.
+int runAndKill(const std::string& path, bool pauseInside, int lifeMicros) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return 0;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    saveUntilKilled(path, fds[1], pauseInside);
+  }
+  close(fds[1]);
+  if (pauseInside) {
+    // Two reports: the committed save, then the one the child is stopped inside.
+    int value = 0;
+    for (int n = 0; n < 2; ++n) {
+      if (read(fds[0], &value, sizeof value) != sizeof value) {
+        ADD_FAILURE() << "the child died before its batch";
+      }
+    }
+  } else {
+    sleepMicros(lifeMicros);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+  int reported = lastReported(fds[0]);
+  close(fds[0]);
+  return reported;
+}
+
+TEST(StoreCrashTest, AProcessKilledInsideABatchLeavesThePreviousSaveWhole) {
+  FileTestTempDir dir;
+  const std::string path = dir.file("store.sqlite");
+  runAndKill(path, true, 0);
+  auto store = KeyValueStore::open(path);
+  // Generation 1 was committed; generation 2 was half set and flushed when the kill came.
+  EXPECT_EQ(store->getInt("generation"), 1);
+  expectWholeSave(*store, 1);
+}
+
+TEST(StoreCrashTest, KillsAtRandomMomentsNeverLeaveHalfABatch) {
+  FileTestTempDir dir;
+  const std::string path = dir.file("store.sqlite");
+  std::mt19937 random(20240611);  // fixed: a failure repeats
+  std::uniform_int_distribution<int> lifetime(0, kMaxLifeMicros);
+  int committedBefore = 0;
+  for (int kill = 0; kill < kBatchKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    int reported = runAndKill(path, false, lifetime(random));
+    auto store = KeyValueStore::open(path);
+    int generation = store->getInt("generation");
+    int committed = reported > 0 ? reported : committedBefore;
+    EXPECT_GE(generation, committed);
+    EXPECT_LE(generation, committed + 1);
+    expectWholeSave(*store, generation);
+    committedBefore = generation;
+    if (HasFailure()) {
+      break;
+    }
+  }
+  EXPECT_GT(committedBefore, 0) << "no child lived long enough to commit";
+}
+
 }  // namespace

@@ -145,6 +145,84 @@ TEST_F(StoreTest, FlushesAreCountedAndALaterFlushWritesOnlyTheNewChanges) {
   EXPECT_EQ(other->getInt("b"), 2);
 }
 
+TEST_F(StoreTest, ABatchReachesTheFileOnlyAtItsCommitAndAFlushInsideItWaits) {
+  auto store = openStore();
+  store->setInt("coins", 100);
+  store->setInt("hand", 1);
+  store->flush();
+
+  store->beginBatch();
+  EXPECT_TRUE(store->isInBatch());
+  store->setInt("coins", 125);
+  store->setInt("hand", 2);
+  EXPECT_EQ(store->getInt("coins"), 125);  // the batch's writes are read at once
+  store->flush();                          // as code called inside a save does: writes nothing
+  EXPECT_EQ(openStore()->getInt("coins"), 100);
+  EXPECT_EQ(openStore()->getInt("hand"), 1);
+
+  EXPECT_TRUE(store->commitBatch());
+  EXPECT_FALSE(store->isInBatch());
+  auto other = openStore();
+  EXPECT_EQ(other->getInt("coins"), 125);
+  EXPECT_EQ(other->getInt("hand"), 2);
+}
+
+TEST_F(StoreTest, AnUncommittedBatchLeavesThePreviousValuesWhole) {
+  {
+    auto store = openStore();
+    store->setString("save", "hand 1");
+    store->setBool("saved", true);
+    store->flush();
+    store->beginBatch();
+    store->setString("save", "hand 2");
+    store->setBool("saved", false);
+    store->flush();
+  }  // closed without a commit, as a process killed inside the batch
+  auto reopened = openStore();
+  EXPECT_EQ(reopened->getString("save"), "hand 1");
+  EXPECT_TRUE(reopened->getBool("saved"));
+}
+
+TEST_F(StoreTest, NestedBatchesWriteAtTheOutermostCommit) {
+  auto store = openStore();
+  store->beginBatch();
+  store->setInt("score", 25);
+  store->beginBatch();  // e.g. a save that opens its own batch inside the scoring's
+  store->setInt("saved", 1);
+  EXPECT_TRUE(store->commitBatch());
+  EXPECT_TRUE(store->isInBatch());
+  EXPECT_EQ(openStore()->getInt("saved", -1), -1);
+  EXPECT_TRUE(store->commitBatch());
+  EXPECT_FALSE(store->isInBatch());
+  auto other = openStore();
+  EXPECT_EQ(other->getInt("score"), 25);
+  EXPECT_EQ(other->getInt("saved"), 1);
+}
+
+TEST_F(StoreTest, ACommitWithoutABatchIsLoggedAndFlushes) {
+  eng::test::LogCapture logs;
+  auto store = openStore();
+  store->setInt("a", 1);
+  EXPECT_TRUE(store->commitBatch());
+  EXPECT_TRUE(logs.contains("without being begun"));
+  EXPECT_FALSE(store->isInBatch());
+  EXPECT_EQ(openStore()->getInt("a"), 1);
+  // The stray commit opened nothing: the next flush writes at once.
+  store->setInt("a", 2);
+  store->flush();
+  EXPECT_EQ(openStore()->getInt("a"), 2);
+}
+
+TEST_F(StoreTest, ACommitWithoutAFileReportsItsWritesAreNotDurable) {
+  eng::test::LogCapture logs;
+  auto store = KeyValueStore::open(dir.file("missing-folder/store.sqlite"));
+  store->beginBatch();
+  store->setInt("a", 1);
+  EXPECT_FALSE(store->commitBatch());
+  EXPECT_EQ(store->getInt("a"), 1);
+  EXPECT_FALSE(store->isInBatch());
+}
+
 // A read of another type: numbers convert, data reads as empty, each read is counted.
 struct MismatchCase {
   const char* name;

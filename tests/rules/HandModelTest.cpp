@@ -350,3 +350,101 @@ TEST_F(HandModelTest, OklahomaKnockLimitHoldsInPlay) {
     EXPECT_EQ(c.expected, model.getAvailableDeclaration(0)) << c.name;
   }
 }
+
+// ---- A hand rebuilt from a save ----
+
+namespace {
+
+// The 52 cards split as a resumed hand: seat 0 holds kSeat0 (plus `extra` when it has drawn),
+// seat 1 kSeat1, the pile kUpCard, the stock the rest.
+struct SavedCards {
+  HandDeal cards;
+  Cards pile;
+};
+SavedCards savedCards(CardNumber extra) {
+  SavedCards saved;
+  saved.cards.hands[0] = kSeat0;
+  saved.cards.hands[1] = kSeat1;
+  saved.pile = {kUpCard};
+  if (extra != kNoCard) saved.cards.hands[0].push_back(extra);
+  for (int suit = 1; suit <= 4; ++suit) {
+    for (int rank = 1; rank <= 13; ++rank) {
+      const CardNumber card = makeCard(suit, rank);
+      const bool used = std::count(saved.cards.hands[0].begin(), saved.cards.hands[0].end(), card) ||
+                        std::count(kSeat1.begin(), kSeat1.end(), card) || card == kUpCard;
+      if (!used) saved.cards.stock.push_back(card);
+    }
+  }
+  return saved;
+}
+
+}  // namespace
+
+TEST_F(HandModelTest, ResumeInTheDrawPhaseLetsTheSeatDrawFromEitherPile) {
+  SavedCards saved = savedCards(kNoCard);
+  ASSERT_TRUE(model.resume(GModeClassic, 1, kUpCard, saved.cards, saved.pile, 0, kNoCard));
+  EXPECT_EQ(HandPhase::kDraw, model.getPhase());
+  EXPECT_EQ(0, model.getSeatToAct());
+  EXPECT_EQ(1, model.getDealer());
+  EXPECT_EQ("", model.findMoveFault(HandMove::stockToHand(0)));
+  EXPECT_EQ("", model.findMoveFault(HandMove::pileToHand(0)));
+  EXPECT_NE("", model.findMoveFault(HandMove::stockToHand(1)));
+}
+
+TEST_F(HandModelTest, ResumeInTheDiscardPhaseKeepsTheTakenCardAndTheDeclaration) {
+  // The 5D joins AD-4D: KS and AS stay loose, and throwing the KS leaves 1 point, a knock.
+  SavedCards saved = savedCards(105);
+  ASSERT_TRUE(model.resume(GModeClassic, 0, kUpCard, saved.cards, saved.pile, 0, 105));
+  EXPECT_EQ(HandPhase::kDiscard, model.getPhase());
+  EXPECT_EQ(105, model.getCardTakenFromPile());
+  EXPECT_NE("", model.findMoveFault(HandMove::handToPile(0, 105)));
+  EXPECT_EQ("", model.findMoveFault(HandMove::handToPile(0, 413)));
+  EXPECT_EQ(Declaration::kKnock, model.getAvailableDeclaration(0));
+}
+
+TEST_F(HandModelTest, ResumeRefusesCardsThatAreNotASoundHand) {
+  start(GModeClassic, 0);
+  const std::string before = snapshot(model);
+  struct Case {
+    const char* name;
+    std::function<void(SavedCards&)> damage;
+    Seat toAct;
+  };
+  const Case cases[] = {
+      {"a card twice", [](SavedCards& s) { s.cards.stock.back() = s.pile[0]; }, 0},
+      {"a card missing", [](SavedCards& s) { s.cards.stock.pop_back(); }, 0},
+      {"the waiting seat with 11", [](SavedCards& s) {
+         s.cards.hands[1].push_back(s.cards.stock.back());
+         s.cards.stock.pop_back();
+       }, 0},
+      {"the acting seat with 9", [](SavedCards& s) {
+         s.cards.stock.push_back(s.cards.hands[0].back());
+         s.cards.hands[0].pop_back();
+       }, 0},
+      {"no seat to act", [](SavedCards&) {}, 2},
+  };
+  for (const Case& c : cases) {
+    SavedCards saved = savedCards(kNoCard);
+    c.damage(saved);
+    EXPECT_FALSE(model.resume(GModeClassic, 0, kUpCard, saved.cards, saved.pile, c.toAct, kNoCard))
+        << c.name;
+    EXPECT_EQ(before, snapshot(model)) << c.name;
+  }
+  // The sound form of the same cards is taken.
+  SavedCards sound = savedCards(kNoCard);
+  EXPECT_TRUE(model.resume(GModeClassic, 0, kUpCard, sound.cards, sound.pile, 0, kNoCard));
+}
+
+TEST_F(HandModelTest, ReorderStockTakesOnlyThePermutationOfTheStock) {
+  start(GModeClassic, 0, {105});
+  Cards order = model.getStock();
+  std::swap(order.front(), order.back());
+  EXPECT_TRUE(model.reorderStock(order));
+  EXPECT_EQ(order, model.getStock());
+  Cards foreign = order;
+  foreign.back() = kSeat0[0];
+  EXPECT_FALSE(model.reorderStock(foreign));
+  EXPECT_EQ(order, model.getStock());
+  order.pop_back();
+  EXPECT_FALSE(model.reorderStock(order));
+}

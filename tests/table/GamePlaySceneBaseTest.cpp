@@ -41,8 +41,11 @@ TEST_F(GamePlaySceneBaseTest, TableIsAServerListenerExactlyWhileItExists) {
 
 TEST_F(GamePlaySceneBaseTest, TouchesAreRefusedWhileAnActionRuns) {
   GamePlayScene* table = openTable();
-  EXPECT_TRUE(table->onTouchBegan(nullptr, nullptr));
+  // The base refuses touches while an action runs; the card table itself lets every touch
+  // through to its cards and buttons.
+  EXPECT_TRUE(table->GamePlaySceneBase::onTouchBegan(nullptr, nullptr));
   table->setActionRunning(true);
+  EXPECT_FALSE(table->GamePlaySceneBase::onTouchBegan(nullptr, nullptr));
   EXPECT_FALSE(table->onTouchBegan(nullptr, nullptr));
 }
 
@@ -94,20 +97,20 @@ TEST_F(GamePlaySceneBaseTest, LostConnectionAsksForAnotherOpponent) {
 TEST_F(GamePlaySceneBaseTest, ButtonsOfTheBase) {
   GameDetail detail;
   detail.gameMode = GModeOnePlayer;
-  GamePlayScene* table = openTable();
-  table->initWithGameDetail(&detail);
-  EXPECT_EQ(table->getGameDetail(), &detail);
+  GamePlayScene* table = openTable(eng::createAutoreleased<GamePlayScene>());
+  table->GamePlaySceneBase::initWithGameDetail(&detail);
+  EXPECT_EQ(table->getMatchDetail(), &detail);
 
   eng::jni::clearRecordedCalls();
-  table->onClick(buttonNamed("btnScore"));
-  table->onClick(buttonNamed("btnMenu"));
+  table->GamePlaySceneBase::onClick(buttonNamed("btnScore"));
+  table->GamePlaySceneBase::onClick(buttonNamed("btnMenu"));
   EXPECT_EQ(analytics(), (std::vector<std::string>{
                              "Tap Shown ScorePad Button/Buttons Tracked",
                              "Tap Menu Button In GamePlay Screen/Buttons Tracked"}));
 
   global()->setSaveGame(GModeOnePlayer, true);
   eng::jni::clearRecordedCalls();
-  table->onClick(buttonNamed("btnMainMenu"));
+  table->GamePlaySceneBase::onClick(buttonNamed("btnMainMenu"));
   EXPECT_FALSE(global()->hasSaveGame(GModeOnePlayer));
   EXPECT_TRUE(mainMenuAsked());
   EXPECT_TRUE(boxes().size() <= 1u) << "at most the loading box";
@@ -116,10 +119,10 @@ TEST_F(GamePlaySceneBaseTest, ButtonsOfTheBase) {
 TEST_F(GamePlaySceneBaseTest, MainMenuOfTheTimedModeAsksFirst) {
   GameDetail detail;
   detail.gameMode = GamePlaySceneBase::kTimedMode;
-  GamePlayScene* table = openTable();
-  table->initWithGameDetail(&detail);
+  GamePlayScene* table = openTable(eng::createAutoreleased<GamePlayScene>());
+  table->GamePlaySceneBase::initWithGameDetail(&detail);
   eng::jni::clearRecordedCalls();
-  table->onClick(buttonNamed("btnMainMenu"));
+  table->GamePlaySceneBase::onClick(buttonNamed("btnMainMenu"));
   EXPECT_FALSE(mainMenuAsked());
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(ui.text("MessageBox1.TextMessage"), "\n Forfeit the current game? \n");

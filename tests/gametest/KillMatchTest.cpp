@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AppGlobal.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/KeyValueStore.h"
+#include "engine/base/Log.h"
+#include "rules/CardDistributor.h"
+#include "rules/GameDetail.h"
+#include "tests/engine/FileTestTempDir.h"
+
+namespace {
+
+using eng::KeyValueStore;
+
+// Kills of the host in a row, each after a random stretch of its run (from its start-up to a
+// few hands in); the first run of each series starts clean.
+constexpr int kKills = 200;
+constexpr int kMinLifeMillis = 20;
+constexpr int kMaxLifeMillis = 900;
+constexpr int kCardsInDeck = 52;
+// The host keeps its data in this folder below $XDG_DATA_HOME.
+constexpr const char* kHostDataFolder = "/ginrummy/";
+
+// What the host printed before it died, and how it died.
+struct RunOutcome {
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+// Reads what is there without waiting.
+void drain(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    into.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// The host plays offline matches with the bot in `dataDir` and is killed after `lifeMillis`.
+RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMillis) {
+  RunOutcome outcome;
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return outcome;
+  }
+  const std::string host = std::string(GR_BINARY_DIR) + "/ginrummy_host";
+  const std::string seedText = std::to_string(seed);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
+    setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
+    execl(host.c_str(), host.c_str(), "--autoplay", "--fast", "--matches", "100000", "--seed",
+          seedText.c_str(), "--variant", seed % 2 ? "classic" : "oklahoma", nullptr);
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  fcntl(outPipe[0], F_SETFL, O_NONBLOCK);
+  fcntl(errPipe[0], F_SETFL, O_NONBLOCK);
+  // Keep both pipes drained while the host runs, so it never blocks on a full one.
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (elapsed >= lifeMillis) break;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    poll(fds, 2, static_cast<int>(lifeMillis - elapsed));
+    drain(outPipe[0], outcome.out);
+    drain(errPipe[0], outcome.err);
+    if (waitpid(child, &outcome.status, WNOHANG) == child) {
+      drain(outPipe[0], outcome.out);
+      drain(errPipe[0], outcome.err);
+      close(outPipe[0]);
+      close(errPipe[0]);
+      return outcome;  // ended by itself: the caller reports it
+    }
+  }
+  ::kill(child, SIGKILL);
+  waitpid(child, &outcome.status, 0);
+  drain(outPipe[0], outcome.out);
+  drain(errPipe[0], outcome.err);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  return outcome;
+}
+
+int sum(const int32_t* values, int count) { return std::accumulate(values, values + count, 0); }
+
+// What the store in `dataDir` holds is a valid saved match or none: "" when sound, else what is
+// wrong. Read with the game's own loaders, as the resume reads it.
+std::string findSaveFault(const std::string& dataDir) {
+  eng::FileUtils::getInstance()->setWritablePath(dataDir + kHostDataFolder);
+  KeyValueStore::closeInstance();
+  AppGlobal::destroyInstance();
+  AppGlobal* global = AppGlobal::getInstance();
+  std::string fault;
+  if (global->hasSaveGame(GModeOnePlayer)) {
+    GameDetail detail;
+    detail.load();
+    if (detail.gameMode < GModeClassic || detail.gameMode > GModeHollywood) {
+      fault += "variant " + std::to_string(detail.gameMode) + "; ";
+    }
+    CardDistributor cards;
+    if (!cards.load()) fault += "the saved cards do not load; ";
+    std::set<CardNumber> all;
+    for (const auto& list : {cards.getDeck(), cards.getDiscarded(), cards.getPlayerHand(),
+                             cards.getOpponentHand()}) {
+      all.insert(list.begin(), list.end());
+    }
+    const size_t total = cards.getDeck().size() + cards.getDiscarded().size() +
+                         cards.getPlayerHand().size() + cards.getOpponentHand().size();
+    if (all.size() != kCardsInDeck || total != kCardsInDeck) {
+      fault += std::to_string(all.size()) + " distinct of " + std::to_string(total) + " cards; ";
+    }
+    const size_t playerCards = cards.getPlayerHand().size();
+    if (playerCards != 10 && playerCards != 11) fault += "the player holds " + std::to_string(playerCards) + "; ";
+    if (cards.getOpponentHand().size() != 10) fault += "the computer does not hold 10; ";
+    // The match's scores are the sums of its recorded hands: a hand scored without its save, or
+    // saved twice, breaks this.
+    KeyValueStore* store = KeyValueStore::getInstance();
+    global->loadRoundStatistics();
+    const RoundStatistics rounds = global->getRoundStatistics();
+    const int player = store->getInt("GamePlayScene_playerScore");
+    const int opponent = store->getInt("GamePlayScene_opponentScore");
+    if (player != sum(rounds.scores[0], rounds.counts[0]) ||
+        opponent != sum(rounds.scores[1], rounds.counts[1])) {
+      fault += "scores " + std::to_string(player) + " : " + std::to_string(opponent) +
+               " but the recorded hands add up to " +
+               std::to_string(sum(rounds.scores[0], rounds.counts[0])) + " : " +
+               std::to_string(sum(rounds.scores[1], rounds.counts[1])) + "; ";
+    }
+  }
+  AppGlobal::destroyInstance();
+  KeyValueStore::closeInstance();
+  return fault;
+}
+
+// How many "hand" lines the run printed, and whether it resumed.
+int countLines(const std::string& out, const std::string& start) {
+  int n = 0;
+  for (size_t at = 0; (at = out.find(start, at)) != std::string::npos; ++at) {
+    if (at == 0 || out[at - 1] == '\n') ++n;
+  }
+  return n;
+}
+
+// The host playing matches is killed at random moments; every restart resumes a valid saved
+// match or starts clean, and the saved scores always equal the recorded hands.
+TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
+  FileTestTempDir dir;
+  eng::setLogToStderr(false);
+  std::mt19937 random(20240613);  // fixed: a failure repeats
+  std::uniform_int_distribution<int> lifetime(kMinLifeMillis, kMaxLifeMillis);
+  int resumed = 0;
+  int handsSeen = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random));
+    ASSERT_TRUE(WIFSIGNALED(run.status))
+        << "the host ended by itself (status " << run.status << "):\n"
+        << run.out << "\n" << run.err.substr(0, 4000);
+    resumed += countLines(run.out, "match 1: resuming");
+    handsSeen += countLines(run.out, "hand ");
+    const std::string fault = findSaveFault(dir.path());
+    ASSERT_EQ(fault, "") << run.out;
+  }
+  // The series did what it is for: kills mid-match, resumes, and hands played to their end.
+  EXPECT_GT(resumed, kKills / 4);
+  EXPECT_GT(handsSeen, 0);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() + kHostDataFolder)) {
+    EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos);
+  }
+}
+
+}  // namespace
