@@ -4,15 +4,6 @@
 #include "MainMenuTestFixture.h"
 #include "engine/ui/Button.h"
 
-// The table takes the match's detail and keeps it for the whole match; until the table's own
-// match flow lands its body drops it, so the details handed to it are not reported as leaks in
-// this program. Starts that are refused free their detail themselves.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:GameModeLayer::createOfflineDetail\n"
-         "leak:MainMenuLayer::startNewGame\n"
-         "leak:GameModeLayerStartTest\n";
-}
-
 class GameModeLayerStartTest : public MenuFixture {
  protected:
   GameModeLayerStartTest() { setCoins(100000); }
@@ -68,24 +59,25 @@ TEST_F(GameModeLayerStartTest, TheLoadingBoxShowsThenANewSceneHoldsTheTable) {
 
 TEST_F(GameModeLayerStartTest, StartingFromARunningTableSetsTheInGameFlagAgainHalfASecondLater) {
   GeneralFunction* services = GeneralFunction::sharedGeneralFunction();
-  // From the menu the flag is left alone.
+  // From the menu no timer is needed: the new table sets the flag itself when it deals.
   services->inGamePlayScene = false;
   GameModeLayer::onClickClassic(nullptr);
   host.runFor(0.75);
   ASSERT_NE(table(), nullptr);
   EXPECT_FALSE(engine()->getRunningScene()->isScheduled(GameModeLayer::kDelayInitKey));
   host.runFor(1.0);
-  EXPECT_FALSE(services->inGamePlayScene);
+  EXPECT_TRUE(services->inGamePlayScene);
 
-  // From a table: the old table clears the flag as it goes, the new scene sets it again.
-  services->inGamePlayScene = true;
+  // From a table: the old table clears the flag as it goes, the new scene sets it again half a
+  // second later.
   GameModeLayer::onClickClassic(nullptr);
   host.runFor(0.75);
-  services->inGamePlayScene = false;
   EXPECT_TRUE(engine()->getRunningScene()->isScheduled(GameModeLayer::kDelayInitKey));
+  services->inGamePlayScene = false;
   host.runFor(0.4);
-  EXPECT_FALSE(services->inGamePlayScene);
+  EXPECT_TRUE(engine()->getRunningScene()->isScheduled(GameModeLayer::kDelayInitKey));
   host.runFor(0.2);
+  EXPECT_FALSE(engine()->getRunningScene()->isScheduled(GameModeLayer::kDelayInitKey));
   EXPECT_TRUE(services->inGamePlayScene);
 }
 
