@@ -12,6 +12,7 @@
 #include "engine/base/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/test/Ui.h"
+#include "engine/ui/TextField.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ std::string trim(const std::string& s) {
   if (begin == std::string::npos) return "";
   const size_t end = s.find_last_not_of(" \t\r");
   return s.substr(begin, end - begin + 1);
+}
+
+// "text" → text: quotes keep the spaces at the ends (and allow the empty text).
+std::string unquote(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
 }
 
 // "verb rest" → verb and the trimmed rest.
@@ -69,20 +76,26 @@ bool Script::parse(const std::string& text, std::string& error) {
     splitFirst(line, step.verb, rest);
     const std::string where = _name + ":" + std::to_string(number) + ": ";
     if (step.verb == "tap" || step.verb == "tap-on" || step.verb == "expect-visible" ||
-        step.verb == "screenshot") {
+        step.verb == "expect-hidden" || step.verb == "expect-gone" || step.verb == "screenshot") {
       if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) {
         error = where + step.verb + (step.verb == "screenshot" ? " needs one FILE" : " needs one PATH");
         return false;
       }
       step.path = rest;
-    } else if (step.verb == "expect-text") {
+    } else if (step.verb == "expect-text" || step.verb == "type") {
       splitFirst(rest, step.path, step.text);
       if (step.path.empty()) {
-        error = where + "expect-text needs PATH TEXT";
+        error = where + step.verb + " needs PATH TEXT";
         return false;
       }
-      if (step.text.size() >= 2 && step.text.front() == '"' && step.text.back() == '"') {
-        step.text = step.text.substr(1, step.text.size() - 2);
+      step.text = unquote(step.text);
+    } else if (step.verb == "drag") {
+      std::istringstream words(rest);
+      std::string extra;
+      if (!(words >> step.path >> step.dx >> step.dy) || (words >> extra) || !std::isfinite(step.dx) ||
+          !std::isfinite(step.dy)) {
+        error = where + "drag needs PATH DX DY";
+        return false;
       }
     } else if (step.verb == "wait") {
       if (!parseSeconds(rest, 86400, step.seconds)) {
@@ -94,6 +107,8 @@ bool Script::parse(const std::string& text, std::string& error) {
         error = where + "dump takes nothing";
         return false;
       }
+    } else if (_hostSteps.count(step.verb)) {
+      step.text = rest;
     } else {
       error = where + "unknown step \"" + step.verb + "\"";
       return false;
@@ -113,6 +128,13 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
       if (!ui.tap(step.path)) failure = ui.lastError();
     } else if (step.verb == "tap-on") {
       if (!ui.tapOn(step.path)) failure = ui.lastError();
+    } else if (step.verb == "drag") {
+      if (!ui.find(step.path)) {
+        failure = "drag " + step.path + ": no such node";
+      } else if (!ui.drag(eng::test::Ui::worldCenter(ui.find(step.path)),
+                          eng::Vec2(static_cast<float>(step.dx), static_cast<float>(step.dy)))) {
+        failure = ui.lastError();
+      }
     } else if (step.verb == "wait") {
       const int frames = static_cast<int>(std::ceil(step.seconds / engine->getFrameInterval() - 1e-9));
       for (int i = 0; i < frames; ++i) stepFrame();
@@ -129,6 +151,28 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
       } else if (actual != step.text) {
         failure = "expect-text " + step.path + ": \"" + actual + "\", not \"" + step.text + "\"";
       }
+    } else if (step.verb == "expect-hidden") {
+      if (!ui.find(step.path)) {
+        failure = "expect-hidden " + step.path + ": no such node";
+      } else if (ui.isVisible(step.path)) {
+        failure = "expect-hidden " + step.path + ": visible";
+      }
+    } else if (step.verb == "expect-gone") {
+      if (ui.find(step.path)) failure = "expect-gone " + step.path + ": still there";
+    } else if (step.verb == "type") {
+      // The player empties the field with the delete key, then types.
+      auto* field = ui.findAs<eng::ui::TextField>(step.path);
+      if (field && field->isEnabled()) {
+        field->attachWithIME();
+        for (size_t i = field->getString().size(); i > 0 && !field->getString().empty(); --i) {
+          field->deleteBackward();
+        }
+      }
+      if (!ui.typeText(step.path, step.text)) {
+        failure = ui.lastError();
+      } else if (field && field->getString() != step.text) {
+        failure = "type " + step.path + ": the field took \"" + field->getString() + "\"";
+      }
     } else if (step.verb == "dump") {
       out += ui.dump();
     } else if (step.verb == "screenshot") {
@@ -138,6 +182,9 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
       } else if (!_screenshot(step.path, error)) {
         failure = "screenshot " + step.path + ": " + error;
       }
+    } else if (auto found = _hostSteps.find(step.verb); found != _hostSteps.end()) {
+      std::string error;
+      if (!found->second(step.text, error)) failure = step.verb + " " + step.text + ": " + error;
     }
     if (!failure.empty()) {
       out += where + "FAILED: " + failure + "\n" + ui.dump();
@@ -148,9 +195,11 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
 }
 
 int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file,
-                    Script::ScreenshotTaker screenshot) {
+                    Script::ScreenshotTaker screenshot,
+                    const std::map<std::string, Script::HostStep>& hostSteps) {
   Script script;
   script.setScreenshotTaker(std::move(screenshot));
+  for (const auto& [verb, step] : hostSteps) script.addStep(verb, step);
   std::string error;
   if (!script.load(file, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,22 +12,35 @@
 //                          tag, e.g. a card by its number)
 //   tap-on PATH            tap the centre of the node at the path, whatever lies on top there
 //                          (the stock's or the pile's top card on its panel)
+//   drag PATH DX DY        press at the centre of the node at the path, move by (DX, DY)
+//                          points (y up) and let go: scrolls a list, a page view, a scroll view
 //   wait SECONDS           let that much time pass, frame by frame
 //   expect-visible PATH    the node exists and it and its ancestors are visible
 //   expect-text PATH TEXT  the node's text is TEXT (the rest of the line; "quotes" keep spaces)
+//   expect-hidden PATH     the node exists and it or an ancestor is hidden
+//   expect-gone PATH       no node at the path (a screen that was closed)
+//   type PATH TEXT         clear the text field at the path and type TEXT into it, as a player
+//                          does with the keyboard ("quotes" keep spaces; "" leaves it empty)
 //   dump                   print the running scene
 //   screenshot FILE        write a PNG of the screen (relative names under --screenshot-dir)
-// run against the running scene. Blank lines and lines starting with '#' are skipped. A failed
-// step stops the run with its reason and a dump of the scene.
+// run against the running scene, and the steps the host adds (addStep: a verb and the rest of
+// the line). Blank lines and lines starting with '#' are skipped. A failed step stops the run
+// with its reason and a dump of the scene.
 class Script {
  public:
   struct Step {
     int line = 0;
     std::string verb;
-    std::string path;  // tap, tap-on, expect-visible, expect-text; the file of screenshot
-    std::string text;  // expect-text
+    std::string path;  // tap, tap-on, expect-*, type; the file of screenshot
+    std::string text;  // expect-text, type; the rest of the line of a host's step
     double seconds = 0;  // wait
+    double dx = 0, dy = 0;  // drag
   };
+
+  // A step of the host's own: runs with the rest of the line; false with the reason fails it.
+  using HostStep = std::function<bool(const std::string& argument, std::string& error)>;
+  // Steps are added before the script is loaded, so that their lines parse.
+  void addStep(const std::string& verb, HostStep step) { _hostSteps[verb] = std::move(step); }
 
   // False with the reason (file and line) when the script cannot be read or a line is bad.
   bool load(const std::string& file, std::string& error);
@@ -45,6 +59,7 @@ class Script {
   std::string _name = "script";
   std::vector<Step> _steps;
   ScreenshotTaker _screenshot;
+  std::map<std::string, HostStep> _hostSteps;
 };
 
 // A number of seconds from 0 to `most`; false on anything else (text around it included).
@@ -53,6 +68,7 @@ bool parseSeconds(const std::string& text, double most, double& out);
 // The host's --script mode: launches the application, waits for its first scene, runs the
 // script on the virtual clock (fast) or in real time, and gives the process exit code
 // (0 passed, 1 a step failed, 2 the script or the launch is bad). options.afterFrame runs
-// after each frame; screenshot steps go to `screenshot`.
+// after each frame; screenshot steps go to `screenshot`; `hostSteps` are added to the script.
 int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file,
-                    Script::ScreenshotTaker screenshot = nullptr);
+                    Script::ScreenshotTaker screenshot = nullptr,
+                    const std::map<std::string, Script::HostStep>& hostSteps = {});

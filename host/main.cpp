@@ -10,6 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
 #include "host/Autoplay.h"
+#include "host/GameSteps.h"
 #include "host/MakeApplication.h"
 #include "host/Screenshots.h"
 #include "host/Script.h"
@@ -42,8 +43,9 @@ void printUsage(const char* program) {
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
-      "  --script FILE        run the UI steps of FILE (tap, wait, expect-visible, expect-text,\n"
-      "                       dump, screenshot)\n"
+      "  --script FILE        run the UI steps of FILE (tap, tap-on, type, wait, expect-visible,\n"
+      "                       expect-hidden, expect-gone, expect-text, dump, screenshot,\n"
+      "                       add-experience, daily-bonus)\n"
       "  --screenshot-dir DIR where screenshots go; at exit DIR/exit.png (and with --window\n"
       "                       DIR/exit-window.png, read back from the window)\n"
       "  --window             show the game in a window; the mouse plays the touches\n"
@@ -140,7 +142,8 @@ int main(int argc, char** argv) {
     code = runScriptedHost(*app, options, script,
                            [&](const std::string& file, std::string& error) {
                              return screenshots.take(file, error);
-                           });
+                           },
+                           gameScriptSteps());
   } else {
     eng::RunStats stats = eng::run(*app, options);
     if (!stats.launched) {

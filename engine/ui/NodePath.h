@@ -13,8 +13,10 @@ Node* findChildByName(Node* root, const std::string& name);
 Node* findChildByTag(Node* root, int tag);
 // A dotted path ("PanelMain.btnPlay"): each piece is searched with findChildByName in the
 // subtree of the previous match; a piece "#N" (a decimal tag) with findChildByTag instead, so
-// nodes told apart by their tags ("#307") can be reached. Empty pieces are skipped; an empty
-// path is root itself.
+// nodes told apart by their tags ("#307") can be reached; a piece "Name[N]" (N from 1) is the
+// N-th node of that name below the previous match in depth-first order (a node before its
+// children, children in order), so one of several copies ("CardClassic[5]") can be reached.
+// Empty pieces are skipped; an empty path is root itself.
 Node* findChildByPath(Node* root, const std::string& path);
 
 }  // namespace ui

@@ -136,6 +136,26 @@ TEST_F(UiTest, TagPiecesReachNodesByTheirTags) {
   EXPECT_EQ(nullptr, ui.find("Other.#307"));
 }
 
+TEST_F(UiTest, CountedPiecesReachOneOfSeveralCopies) {
+  // Copies of one card in a list, the second holding its own button; a nested copy inside the
+  // first counts before the next sibling (depth-first).
+  Panel* list = add<Panel>(scene, "List", Vec2(0, 0), Size(10, 10));
+  Panel* first = add<Panel>(list, "Card", Vec2(0, 0), Size(10, 10));
+  Panel* nested = add<Panel>(first, "Card", Vec2(0, 0), Size(10, 10));
+  Panel* second = add<Panel>(list, "Card", Vec2(0, 0), Size(10, 10));
+  Button* play = add<Button>(second, "btnPlay", Vec2(0, 0), Size(10, 10));
+  EXPECT_EQ(first, ui.find("List.Card[1]"));
+  EXPECT_EQ(nested, ui.find("List.Card[2]"));
+  EXPECT_EQ(second, ui.find("List.Card[3]"));
+  EXPECT_EQ(play, ui.find("Card[3].btnPlay"));
+  EXPECT_EQ(nullptr, ui.find("Card[1].btnPlay"));
+  EXPECT_EQ(nullptr, ui.find("List.Card[4]"));
+  // Not a counted piece: looked up as a name, and missing.
+  for (const char* path : {"Card[0]", "Card[]", "Card[x]", "[2]", "Card[-1]", "Card[1"}) {
+    EXPECT_EQ(nullptr, ui.find(path)) << path;
+  }
+}
+
 // Overlapping cards in a row, each a layer whose mask button takes its touches: the driver taps
 // the part of a card that shows, and the mask's claim counts as the card's.
 TEST_F(UiTest, TapReachesTheVisiblePartOfACoveredCompositeNode) {

@@ -10,6 +10,7 @@
 #include "engine/test/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "host/Script.h"
 
 using eng::Size;
@@ -34,6 +35,15 @@ TEST(ScriptParseTest, RefusesBadLinesWithTheirNumber) {
       {"screenshot shots/menu.png\n", ""},
       {"screenshot\n", "script:1: screenshot needs one FILE"},
       {"screenshot a.png b.png\n", "script:1: screenshot needs one FILE"},
+      {"expect-hidden TextTitle\nexpect-gone Popup\n", ""},
+      {"expect-gone\n", "script:1: expect-gone needs one PATH"},
+      {"type TextFieldName \"Ann Lee\"\ntype TextFieldName \"\"\n", ""},
+      {"type\n", "script:1: type needs PATH TEXT"},
+      {"drag ListViewMenu -300 0\ndrag List 0 12.5\n", ""},
+      {"drag ListViewMenu -300\n", "script:1: drag needs PATH DX DY"},
+      {"drag ListViewMenu left 0\n", "script:1: drag needs PATH DX DY"},
+      {"drag ListViewMenu 1 2 3\n", "script:1: drag needs PATH DX DY"},
+      {"add-experience 1\n", "script:1: unknown step \"add-experience\""},
   };
   for (const Case& c : cases) {
     Script script;
@@ -45,6 +55,10 @@ TEST(ScriptParseTest, RefusesBadLinesWithTheirNumber) {
   std::string error;
   ASSERT_TRUE(script.parse("expect-text TextName \"  two  spaces \"\n", error));
   EXPECT_EQ("  two  spaces ", script.steps()[0].text);
+  // A step the host adds parses, with the rest of its line.
+  script.addStep("add-experience", [](const std::string&, std::string&) { return true; });
+  ASSERT_TRUE(script.parse("add-experience  1.5 levels \n", error)) << error;
+  EXPECT_EQ("1.5 levels", script.steps()[0].text);
   EXPECT_FALSE(script.load("/no/such/script.txt", error));
   EXPECT_NE(std::string::npos, error.find("cannot be read"));
 }
@@ -99,6 +113,53 @@ TEST_F(ScriptRunTest, TapOnTapsWhatLiesOverTheNode) {
   title->setPosition(Vec2(200, 200));
   title->setVisible(true);
   EXPECT_TRUE(run("tap-on TextTitle\nexpect-text TextTitle Welcome\n", out)) << out;
+}
+
+TEST_F(ScriptRunTest, TypeHiddenGoneDragAndHostSteps) {
+  auto* field = eng::ui::TextField::create("Your name", "", 20);
+  field->setName("TextFieldName");
+  field->setString("Guest");
+  eng::Engine::getInstance()->getRunningScene()->addChild(field);
+  std::string out;
+  // The field's text is replaced, not added to; quotes allow the empty text.
+  EXPECT_TRUE(run("type TextFieldName \"Ann Lee\"\nexpect-text TextFieldName \"Ann Lee\"\n"
+                  "type TextFieldName \"\"\nexpect-text TextFieldName \"\"\n"
+                  "expect-hidden TextTitle\nexpect-gone Nothing\n",
+                  out))
+      << out;
+  field->setEnabled(false);
+  struct Case {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"expect-hidden btnPlay\n", "script:1: FAILED: expect-hidden btnPlay: visible"},
+      {"expect-hidden Nothing\n", "script:1: FAILED: expect-hidden Nothing: no such node"},
+      {"expect-gone btnPlay\n", "script:1: FAILED: expect-gone btnPlay: still there"},
+      {"type TextFieldName Bob\n", "script:1: FAILED: type into \"TextFieldName\": disabled"},
+      {"type btnPlay Bob\n", "script:1: FAILED: type into \"btnPlay\": no text field there"},
+      {"drag Nothing 10 0\n", "script:1: FAILED: drag Nothing: no such node"},
+  };
+  for (const Case& c : cases) {
+    out.clear();
+    EXPECT_FALSE(run(c.text, out)) << c.text;
+    EXPECT_EQ(0u, out.find(c.reason)) << out;
+  }
+  EXPECT_EQ("", field->getString());
+
+  // Host steps run with their argument; their failure stops the run with its reason.
+  std::vector<std::string> arguments;
+  Script script;
+  script.addStep("grant", [&](const std::string& argument, std::string& error) {
+    arguments.push_back(argument);
+    error = "no more";
+    return arguments.size() < 2;
+  });
+  std::string error;
+  ASSERT_TRUE(script.parse("grant 1\ngrant 2\ngrant 3\n", error)) << error;
+  out.clear();
+  EXPECT_FALSE(script.run([this] { host.step(); }, out));
+  EXPECT_EQ((std::vector<std::string>{"1", "2"}), arguments);
+  EXPECT_EQ(0u, out.find("script:2: FAILED: grant 2: no more")) << out;
 }
 
 TEST_F(ScriptRunTest, FailedExpectationStopsWithTheReasonAndADump) {
