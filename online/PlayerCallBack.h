@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "online/DealCards.h"
+
 // The listener interface of the game-server client. Every notice has an empty default; in this
 // game the client sends only opponentForfeitGame, when another user leaves the room.
 class PlayerCallBack {
@@ -15,11 +17,10 @@ class PlayerCallBack {
   virtual void anotherTouchCard(int touchIndex, int cardIndex, float x, float y) {}
   virtual void anotherMoveCard(int touchIndex, int cardIndex, float x, float y) {}
   virtual void anotherReleaseCard(int touchIndex, int cardIndex, int posIndex, float x, float y) {}
-  // The dealt cards as the server sent them.
-  virtual void dealTheCards(const std::vector<int>& cards) {}
+  virtual void dealTheCards(DealCards* cards) {}
   virtual void playerWinTheGame(int winnerSuit, int loserSuit) {}
   virtual void playerLoseTheGame(int winnerSuit, int loserSuit) {}
-  virtual void playerUseCard(const std::string& playerName, int cardIndex) {}
+  virtual void playerUseCard(const char* playerName, int cardIndex) {}
   // Rows of 25 values each.
   virtual void initTokenBoardMapFromServer(const std::vector<std::vector<int>>& board) {}
   virtual void opponentForfeitGame() {}
