@@ -1,6 +1,8 @@
 #include "screens/MainMenu.h"
 
 #include "engine/core/Scene.h"
+#include "engine/ui/LayoutComponent.h"
+#include "screens/GameModeLayer.h"
 #include "screens/LevelUpLayer.h"
 #include "screens/MainMenuLayer.h"
 
@@ -26,4 +28,16 @@ void MainMenu::onEnterTransitionDone() {
 
 void MainMenu::joinTableWithDetail(const GameDetailOnline& detail) {
   if (mainMenuLayer) mainMenuLayer->joinTableWithDetail(detail);
+}
+
+void MainMenu::onClickPlay(eng::Object*) {
+  GameModeLayer* popup = GameModeLayer::newInstance();
+  if (!popup) return;
+  gameModeLayer = popup;
+  const eng::Size size = popup->getContentSize();
+  if (size.width > 0.0f && size.height > 0.0f) {
+    popup->setScale(visibleSize.width / size.width, visibleSize.height / size.height);
+  }
+  eng::ui::doLayout(popup);
+  addChild(popup, kGameModeDepth);
 }

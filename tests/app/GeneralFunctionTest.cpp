@@ -118,7 +118,9 @@ TEST_F(GeneralFunctionTest, MainMenuCommandShowsTheMenuAfterALoadingBox) {
   EXPECT_EQ(ui.text("MessageBox1.TextTitle"), "Loading...");
   EXPECT_FALSE(ui.isVisible("MessageBox1.btnCancel"));
   EXPECT_TRUE(ui.isVisible("MessageBox1.LoadingImageView"));
-  EXPECT_EQ(recordedEvents(), std::vector<std::string>{"Tap Main Menu Button/Buttons Tracked"});
+  // The menu is built at once (its screen event first) and shown after the delay.
+  EXPECT_EQ(recordedEvents(), (std::vector<std::string>{"Show Main Menu Screen/Screen Tracked",
+                                                         "Tap Main Menu Button/Buttons Tracked"}));
   host.runFor(0.3);
   EXPECT_EQ(engine()->getRunningScene(), scene);
   host.runFor(0.3);
@@ -136,7 +138,7 @@ TEST_F(GeneralFunctionTest, MainMenuTwiceWithinTheDelayBuildsOneMenu) {
   host.runFor(0.2);
   GeneralFunction::doMenuFunction("Main Menu");
   EXPECT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(recordedEvents().size(), 1u);
+  EXPECT_EQ(recordedEvents().size(), 2u);  // one menu built: its screen event and the tap
   host.runFor(0.5);
   eng::Scene* menuScene = engine()->getRunningScene();
   ASSERT_NE(menuScene, scene);

@@ -93,7 +93,8 @@ TEST_F(MenuPopupLayerTest, EachEntryRunsItsCommandAndCloses) {
       {"btnHelp", {"Tap Help Button/Buttons Tracked"}},
       {"btnRate", {"Tap Rate Button/Buttons Tracked"}},
       // Last: the main menu replaces the scene a moment later.
-      {"btnMainMenu", {"Tap Main Menu Button/Buttons Tracked"}},
+      {"btnMainMenu",
+       {"Show Main Menu Screen/Screen Tracked", "Tap Main Menu Button/Buttons Tracked"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
