@@ -13,6 +13,7 @@
 #include "host/Screenshots.h"
 #include "host/Script.h"
 #include "host/Window.h"
+#include "online/BaseGameServer.h"
 
 namespace {
 
@@ -20,10 +21,22 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 void onInterrupt(int) { gInterrupted = 1; }
 
+// "HOST:PORT" into the game-server settings; false when it is not that.
+bool parseServer(const std::string& text, GameServerSettings& settings) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  char* end = nullptr;
+  const long port = std::strtol(text.c_str() + colon + 1, &end, 10);
+  if (*end != '\0' || port < 1 || port > 65535) return false;
+  settings.host = text.substr(0, colon);
+  settings.port = static_cast<int>(port);
+  return true;
+}
+
 void printUsage(const char* program) {
   std::printf(
       "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
-      "          [--window] [--help]\n"
+      "          [--window] [--server HOST:PORT] [--help]\n"
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
@@ -31,7 +44,8 @@ void printUsage(const char* program) {
       "                       dump, screenshot)\n"
       "  --screenshot-dir DIR where screenshots go; at exit DIR/exit.png (and with --window\n"
       "                       DIR/exit-window.png, read back from the window)\n"
-      "  --window             show the game in a window; the mouse plays the touches\n",
+      "  --window             show the game in a window; the mouse plays the touches\n"
+      "  --server HOST:PORT   the game server (default 127.0.0.1:9933; loopback only)\n",
       program);
 }
 
@@ -58,6 +72,11 @@ int main(int argc, char** argv) {
       script = argv[++i];
     } else if (std::strcmp(arg, "--screenshot-dir") == 0 && i + 1 < argc) {
       screenshotDir = argv[++i];
+    } else if (std::strcmp(arg, "--server") == 0 && i + 1 < argc) {
+      if (!parseServer(argv[++i], BaseGameServer::settings())) {
+        std::fprintf(stderr, "--server needs HOST:PORT, not \"%s\"\n", argv[i]);
+        return 2;
+      }
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
       if (!parseSeconds(argv[++i], 1e9, options.seconds)) {
         std::fprintf(stderr, "--seconds needs a non-negative number, not \"%s\"\n", argv[i]);

@@ -2,6 +2,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "gameserver/client/LocalServer.h"
 #include "online/BaseGameServer.h"
 #include "screens/MainMenu.h"
 #include "table/GamePlayScene.h"
@@ -12,8 +13,16 @@ namespace {
 class AppGlobalScreenTest : public AppGlobalFixture {
  protected:
   // The resources as the application finds them.
-  AppGlobalScreenTest() { eng::FileUtils::getInstance()->addSearchPath("res"); }
-  ~AppGlobalScreenTest() override { BaseGameServer::getInstance()->disconnectToServer(); }
+  // Connections go to an in-process server, never to whatever listens on this machine.
+  AppGlobalScreenTest() {
+    eng::FileUtils::getInstance()->addSearchPath("res");
+    gsServer = gs::LocalServer::install();
+  }
+  ~AppGlobalScreenTest() override {
+    BaseGameServer::getInstance()->disconnectToServer();
+    gs::LocalServer::uninstall();
+  }
+  boost::shared_ptr<gs::LocalServer> gsServer;
 
   // Runs a new scene holding root (the scene's camera stays its first child).
   void runScene(eng::Node* root) {

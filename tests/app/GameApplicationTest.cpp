@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
+#include "gameserver/client/LocalServer.h"
 #include "online/BaseGameServer.h"
 #include "rules/RulesSettings.h"
 #include "screens/LevelUpLayer.h"
@@ -19,9 +20,12 @@ namespace {
 
 class GameApplicationTest : public AppGlobalFixture {
  protected:
+  // Connections go to an in-process server, never to whatever listens on this machine.
+  GameApplicationTest() { gsServer = gs::LocalServer::install(); }
   ~GameApplicationTest() override {
     app.reset();
     BaseGameServer::getInstance()->disconnectToServer();
+    gs::LocalServer::uninstall();
   }
 
   // Launches on a device of the frame size: the engine has no view yet, as on a device, unless
@@ -31,7 +35,11 @@ class GameApplicationTest : public AppGlobalFixture {
     app = std::make_unique<GameApplication>();
     ASSERT_TRUE(eng::launch(*app, frame));
   }
-  static bool connecting() { return BaseGameServer::getInstance()->isConnecting(); }
+  // A connection was asked for: under way, or made (the in-process server answers at once).
+  static bool connecting() {
+    BaseGameServer* server = BaseGameServer::getInstance();
+    return server->isConnecting() || server->isConnected();
+  }
   static int levelUpPopups() {
     const std::vector<LevelUpLayer*> popups =
         childrenOf<LevelUpLayer>(engine()->getRunningScene());
@@ -40,6 +48,7 @@ class GameApplicationTest : public AppGlobalFixture {
   }
 
   std::unique_ptr<GameApplication> app;
+  boost::shared_ptr<gs::LocalServer> gsServer;
   bool keepView = false;
 };
 
