@@ -402,6 +402,13 @@ void JoinTableLayer::onStartGame() {
   detail->winPoint = table->gamePoints;
   detail->isOnline = true;
   GameModeLayer::startGameWithGameDetail(detail);
+  if (!GameModeLayer::isStartPending()) {
+    // The sequence could not start (it has freed the detail): the player is not left on a
+    // popup that does nothing.
+    eng::log("KorvaneLog: the online match could not be started");
+    started = false;
+    closeWithBox(kLostConnectionMessage);
+  }
 }
 
 void JoinTableLayer::onConnectionLost() {
