@@ -76,10 +76,29 @@ bool JoinTableLayer::isRegistReaderObject = false;
 bool JoinTableLayer::isSearching = true;
 int JoinTableLayer::searchDotCounter = 0;
 int JoinTableLayer::startCountDown = -1;
+JoinTableLayer* JoinTableLayer::shownPopup = nullptr;
 
-JoinTableLayer::~JoinTableLayer() = default;
+JoinTableLayer::~JoinTableLayer() {
+  if (shownPopup == this) shownPopup = nullptr;
+}
+
+bool JoinTableLayer::isShowing() { return shownPopup && !shownPopup->closing; }
+
+void JoinTableLayer::onEnter() {
+  BaseLayer::onEnter();
+  shownPopup = this;
+}
+
+void JoinTableLayer::onExit() {
+  if (shownPopup == this) shownPopup = nullptr;
+  BaseLayer::onExit();
+}
 
 JoinTableLayer* JoinTableLayer::newInstance() {
+  if (isShowing()) {
+    eng::log("KorvaneLog: a matchmaking popup is showing: no second one is opened");
+    return nullptr;
+  }
   JoinTableLayer* popup = newScreen<JoinTableLayer>(kReaderName, kLayoutFile, isRegistReaderObject);
   if (!popup) return nullptr;
   popup->screenTimeline = eng::ui::LayoutLoader::getInstance()->createTimeline(kLayoutFile);

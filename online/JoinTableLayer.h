@@ -65,10 +65,15 @@ class JoinTableLayer : public BaseLayer {
 
   ~JoinTableLayer() override;
   // A new auto-released popup with its timeline running and its tick started, not yet added
-  // to a parent and not yet searching; null when the layout cannot be built.
+  // to a parent and not yet searching; null when the layout cannot be built, and while another
+  // popup shows (one matchmaking popup and one search at a time, whatever is tapped twice).
   static JoinTableLayer* newInstance();
+  // A matchmaking popup is on stage and not closing.
+  static bool isShowing();
   // The layer set-up, then the analytics screen event.
   bool init() override;
+  void onEnter() override;
+  void onExit() override;
 
   // Binds the nodes, sets the searching state, starts the 1 s tick, registers the listeners.
   void loadControl();
@@ -144,6 +149,8 @@ class JoinTableLayer : public BaseLayer {
   static bool isSearching;
   static int searchDotCounter;
   static int startCountDown;
+  // The popup on stage, null when none.
+  static JoinTableLayer* shownPopup;
 
   GameDetailOnline gameDetailOnline;  // Classic, 500, 100 points, no flags
   bool opponentFound = false;

@@ -258,6 +258,18 @@ TEST_F(JoinTableLayerTest, BuiltPopupShowsOwnCardSearchesAndSpins) {
   EXPECT_NE(node<eng::Node>("LoadingImageView")->getRotation(), before);
 }
 
+TEST_F(JoinTableLayerTest, OnePopupAtATime) {
+  logIn();
+  open();
+  EXPECT_TRUE(JoinTableLayer::isShowing());
+  EXPECT_EQ(JoinTableLayer::newInstance(), nullptr);
+  EXPECT_EQ(sent("quick_join_req"), 1u);
+  ASSERT_TRUE(ui.tap("JoinTableLayer.PanelMain.btnClose"));
+  EXPECT_FALSE(JoinTableLayer::isShowing());
+  JoinTableLayer* next = JoinTableLayer::newInstance();
+  EXPECT_NE(next, nullptr);
+}
+
 // The request's variant, wager and points as shown, whatever variant number it carries.
 TEST_F(JoinTableLayerTest, RequestShownWithItsVariantWagerAndPoints) {
   const struct {
@@ -526,7 +538,8 @@ TEST_F(JoinTableLayerTest, RepeatedPreStartForTheSameOpponentRefreshesInPlace) {
   host.runFor(3.0);
   auto* avatar = node<eng::ui::ImageView>("PanelAvatarProfile2.ImageAvatar");
   ASSERT_EQ(avatar->getChildrenCount(), 1u);
-  eng::Node* drawn = avatar->getChildren().at(0);
+  // Held, so that a replacement could not take its address.
+  eng::Ptr<eng::Node> drawn(avatar->getChildren().at(0));
 
   Opponent again;
   again.displayname = "Mira B.";
@@ -547,7 +560,7 @@ TEST_F(JoinTableLayerTest, RepeatedPreStartForTheSameOpponentRefreshesInPlace) {
   EXPECT_TRUE(visible("PanelWaitOpponent"));
   EXPECT_EQ(textOf("ImageCountDown.TextCountDown"), "7");
   ASSERT_EQ(avatar->getChildrenCount(), 1u);
-  EXPECT_EQ(avatar->getChildren().at(0), drawn);
+  EXPECT_EQ(avatar->getChildren().at(0), drawn.get());
   EXPECT_EQ(sent("confirm_ready_req"), 1u);
 
   // Another opponent: a fresh card with its own Ready and countdown.
@@ -562,7 +575,7 @@ TEST_F(JoinTableLayerTest, RepeatedPreStartForTheSameOpponentRefreshesInPlace) {
   EXPECT_FALSE(visible("PanelWaitOpponent"));
   EXPECT_EQ(textOf("ImageCountDown.TextCountDown"), "6");
   ASSERT_EQ(avatar->getChildrenCount(), 1u);
-  EXPECT_NE(avatar->getChildren().at(0), drawn);
+  EXPECT_NE(avatar->getChildren().at(0), drawn.get());
   ASSERT_TRUE(ui.tap("JoinTableLayer.PanelMain.btnReady"));
   EXPECT_EQ(sent("confirm_ready_req"), 2u);
 }
