@@ -10,9 +10,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClipNode.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -55,12 +52,6 @@ std::string decimal(int64_t value) { return std::to_string(value); }
 
 bool StatsLayer::isRegistReaderObject = false;
 
-StatsLayer::~StatsLayer() {
-  if (resetStatisticsListener) {
-    eng::Engine::getInstance()->getEventDispatcher()->removeListener(resetStatisticsListener);
-  }
-}
-
 StatsLayer* StatsLayer::newInstance() {
   return newScreen<StatsLayer>(kReaderName, kLayoutFile, isRegistReaderObject);
 }
@@ -68,10 +59,7 @@ StatsLayer* StatsLayer::newInstance() {
 bool StatsLayer::init() {
   if (!BaseLayer::init()) return false;
   GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
-  resetStatisticsListener = eng::CustomListener::create(CustomEventName::kResetStatistics,
-                                                        [this](eng::CustomEvent*) { onClickReset(); });
-  eng::Engine::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(
-      resetStatisticsListener, kCustomEventPriority);
+  addCustomEventListener(CustomEventName::kResetStatistics, [this] { onClickReset(); });
   return true;
 }
 
