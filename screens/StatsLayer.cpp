@@ -230,9 +230,8 @@ void StatsLayer::onClick(eng::Object* sender) {
     removeFromParentAndCleanup(true);
   } else if (name.rfind(kLevelTabPrefix, 0) == 0 && dynamic_cast<eng::ui::CheckBox*>(node)) {
     if (showingOpponent) return;
-    const int tag = node->getTag();
-    if (tag >= 0 && tag <= 2) loadLevelStats(AppGlobal::getInstance()->levelStats[tag]);
-    toggleRadioGroup(kLevelTabPrefix, kLevelTabs, tag);
+    loadCurrentLevelStats(node->getTag());
+    toggleRadioGroup(kLevelTabPrefix, kLevelTabs, node->getTag());
   } else if (name == "btnLeaderBoard" || name == "btnAchievement") {
     GeneralXBridge::showLeaderboard();
   } else if (name == "btnReset") {
