@@ -50,14 +50,10 @@ void setLastRewardedLevel(int level) {
 }  // namespace
 
 bool LevelUpLayer::isRegistReaderObject = false;
-bool LevelUpLayer::showing = false;
 LevelUpLayer* LevelUpLayer::shownPopup = nullptr;
 
 LevelUpLayer::~LevelUpLayer() {
-  if (shownPopup == this) {
-    shownPopup = nullptr;
-    showing = false;
-  }
+  if (shownPopup == this) shownPopup = nullptr;
 }
 
 bool LevelUpLayer::init() {
@@ -91,9 +87,9 @@ void LevelUpLayer::markHiddenGuestLevelRewarded() {
 
 LevelUpLayer* LevelUpLayer::checkAndShowLevelUp() {
   markHiddenGuestLevelRewarded();
-  if (showing) {
+  if (shownPopup) {
     // A further rise while the popup shows is paid with it: the number follows.
-    if (shownPopup) shownPopup->refreshLevelText();
+    shownPopup->refreshLevelText();
     return nullptr;
   }
   if (getUnpaidLevels() == 0) return nullptr;
@@ -101,7 +97,6 @@ LevelUpLayer* LevelUpLayer::checkAndShowLevelUp() {
   if (!scene) return nullptr;
   LevelUpLayer* popup = newInstance();
   if (!popup) return nullptr;
-  showing = true;
   shownPopup = popup;
   scene->addChild(popup, kDepth);
   return popup;
