@@ -36,14 +36,10 @@ constexpr int64_t kLatestShownDate = 253402300799999;
 
 bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true) != 0; }
 
-// The integer part of a level and its fraction in percent; a value that is no level shows 0.
-int wholeLevel(float level) {
-  if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
-  return static_cast<int>(level);
-}
+// The fraction of a level in percent; a value that is no level shows 0.
 float progressPercent(float level) {
   if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0.0f;
-  return (level - static_cast<float>(wholeLevel(level))) * 100.0f;
+  return (level - static_cast<float>(AppGlobal::wholeLevel(level))) * 100.0f;
 }
 
 std::string decimal(int64_t value) { return std::to_string(value); }
@@ -135,7 +131,7 @@ void StatsLayer::setText(eng::ui::Text* text, const std::string& value) {
 }
 
 void StatsLayer::showLevel(float level) {
-  setText(textLevel, AppGlobal::stringf("Level %d", wholeLevel(level)));
+  setText(textLevel, AppGlobal::stringf("Level %d", AppGlobal::wholeLevel(level)));
   if (auto* bar = getChildByPathName<eng::ui::LoadingBar>(kProgressBarPath, this)) {
     bar->setPercent(progressPercent(level));
   }
