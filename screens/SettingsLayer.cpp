@@ -171,12 +171,10 @@ void SettingsLayer::refreshLoginControls() {
     textFieldPlayerName->setString(UserController::getMainUserDisplayName());
     textFieldPlayerName->setEnabled(!registered);
   }
-  if (btnLogInFB) btnLogInFB->setVisible(!registered);
-  if (btnLogOutFB) btnLogOutFB->setVisible(registered);
-  if (GeneralFunction::sharedGeneralFunction()->inGamePlayScene) {
-    if (btnLogInFB) btnLogInFB->setVisible(false);
-    if (btnLogOutFB) btnLogOutFB->setVisible(false);
-  }
+  // While a table runs neither Facebook button shows.
+  const bool atTable = GeneralFunction::sharedGeneralFunction()->inGamePlayScene;
+  if (btnLogInFB) btnLogInFB->setVisible(!registered && !atTable);
+  if (btnLogOutFB) btnLogOutFB->setVisible(registered && !atTable);
 }
 
 void SettingsLayer::onTouch(eng::Object*, TouchEventType) { closeKeyboard(); }
