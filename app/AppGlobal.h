@@ -197,6 +197,13 @@ class AppGlobal {
   void addRegisteredUserLevel(float xp);
   void setUserLevel(float value);
   void setRegisteredUserLevel(float value);
+  // The integer part of a level (truncated towards zero); a value that is no level (not a
+  // number, beyond the int range) counts as 0, so that a bad stored level cannot break a
+  // comparison.
+  static int wholeLevel(float level) {
+    if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
+    return static_cast<int>(level);
+  }
   // The whole level up to which the profile's level-up reward was paid, read from the store at
   // every call. A store without it (the first run, or data from before the reward was kept)
   // starts it at the profile's whole level when the global state loads. Setting a level with

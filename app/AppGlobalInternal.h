@@ -17,13 +17,6 @@ inline int saturatingAdd(int a, int b) {
   return static_cast<int>(sum);
 }
 
-// The integer part of a level (truncated towards zero); a value that is no level (not a number,
-// beyond the int range) counts as 0 so that a bad stored level cannot break the comparison.
-inline int wholeLevel(float level) {
-  if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
-  return static_cast<int>(level);
-}
-
 // Typed access to the key-value store. Reads use no fallback, so an absent key reads false, 0,
 // 0.0 or "".
 

@@ -46,14 +46,10 @@ std::string keyOf(const std::tm& day) {
 constexpr int DailyBonusLayer::kRewardCoins[11];
 
 bool DailyBonusLayer::isRegistReaderObject = false;
-bool DailyBonusLayer::showing = false;
 DailyBonusLayer* DailyBonusLayer::shownPopup = nullptr;
 
 DailyBonusLayer::~DailyBonusLayer() {
-  if (shownPopup == this) {
-    shownPopup = nullptr;
-    showing = false;
-  }
+  if (shownPopup == this) shownPopup = nullptr;
 }
 
 bool DailyBonusLayer::init() {
@@ -89,7 +85,7 @@ int DailyBonusLayer::streakEndingOn(int64_t seconds) {
 }
 
 DailyBonusLayer* DailyBonusLayer::checkAndShowDailyBonus(int64_t seconds) {
-  if (showing) return nullptr;
+  if (shownPopup) return nullptr;
   const std::string today = dayKeyOf(seconds);
   if (today.empty()) {
     eng::log("KorvaneLog: time %lld cannot be converted to a local day; no daily bonus",
@@ -101,7 +97,6 @@ DailyBonusLayer* DailyBonusLayer::checkAndShowDailyBonus(int64_t seconds) {
   if (!scene) return nullptr;
   DailyBonusLayer* popup = newInstance();
   if (!popup) return nullptr;
-  showing = true;
   shownPopup = popup;
   popup->dayKey = today;
   popup->setDaysContinueActive(streakEndingOn(seconds));

@@ -44,7 +44,7 @@ class DailyBonusLayer : public BaseLayer {
   // Consecutive counted days ending with the day of the instant, which is counted as the first
   // whether it is marked or not; 1 to kMaxStreak.
   static int streakEndingOn(int64_t seconds);
-  static bool isShowing() { return showing; }
+  static bool isShowing() { return shownPopup != nullptr; }
 
   // The streak shown and paid; enables the day buttons 1 to n.
   void setDaysContinueActive(int n);
@@ -71,8 +71,7 @@ class DailyBonusLayer : public BaseLayer {
   void settle(bool pay);
   void collect();
 
-  static bool showing;
-  static DailyBonusLayer* shownPopup;  // the popup that set `showing`; cleared by its destructor
+  static DailyBonusLayer* shownPopup;  // the popup on show, or null; cleared by its destructor
 
   eng::ui::Panel* panelMain = nullptr;  // bound by loadControl; a child of this popup
   eng::ui::ImageView* imageBG = nullptr;

@@ -25,13 +25,6 @@ constexpr int kNoRewardedLevel = -1;
 
 bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true) != 0; }
 
-// The integer part of a level, as the global state counts level-ups; a value that is no level
-// (not a number, out of range) is 0.
-int wholeLevelOf(float level) {
-  if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
-  return static_cast<int>(level);
-}
-
 int lastRewardedLevel() {
   AppGlobal* global = AppGlobal::getInstance();
   return isRegistered() ? global->getRegisteredUserLastRewardedLevel()
@@ -50,14 +43,10 @@ void setLastRewardedLevel(int level) {
 }  // namespace
 
 bool LevelUpLayer::isRegistReaderObject = false;
-bool LevelUpLayer::showing = false;
 LevelUpLayer* LevelUpLayer::shownPopup = nullptr;
 
 LevelUpLayer::~LevelUpLayer() {
-  if (shownPopup == this) {
-    shownPopup = nullptr;
-    showing = false;
-  }
+  if (shownPopup == this) shownPopup = nullptr;
 }
 
 bool LevelUpLayer::init() {
@@ -67,7 +56,7 @@ bool LevelUpLayer::init() {
 }
 
 int LevelUpLayer::getUnpaidLevels() {
-  const int level = wholeLevelOf(UserController::getMainUserLevel());
+  const int level = AppGlobal::wholeLevel(UserController::getMainUserLevel());
   int rewarded = lastRewardedLevel();
   if (rewarded < 0) {
     // Absent while the global state is still being set up (its first-run level), or damaged.
@@ -86,14 +75,14 @@ int LevelUpLayer::getUnpaidLevels() {
 void LevelUpLayer::markHiddenGuestLevelRewarded() {
   if (!isRegistered()) return;
   AppGlobal* global = AppGlobal::getInstance();
-  global->setUserLastRewardedLevel(wholeLevelOf(global->getUserLevel(true)));
+  global->setUserLastRewardedLevel(AppGlobal::wholeLevel(global->getUserLevel(true)));
 }
 
 LevelUpLayer* LevelUpLayer::checkAndShowLevelUp() {
   markHiddenGuestLevelRewarded();
-  if (showing) {
+  if (shownPopup) {
     // A further rise while the popup shows is paid with it: the number follows.
-    if (shownPopup) shownPopup->refreshLevelText();
+    shownPopup->refreshLevelText();
     return nullptr;
   }
   if (getUnpaidLevels() == 0) return nullptr;
@@ -101,7 +90,6 @@ LevelUpLayer* LevelUpLayer::checkAndShowLevelUp() {
   if (!scene) return nullptr;
   LevelUpLayer* popup = newInstance();
   if (!popup) return nullptr;
-  showing = true;
   shownPopup = popup;
   scene->addChild(popup, kDepth);
   return popup;
@@ -131,7 +119,8 @@ void LevelUpLayer::loadControl() {
 
 void LevelUpLayer::refreshLevelText() {
   if (textLevel) {
-    textLevel->setString(AppGlobal::stringf("%d", wholeLevelOf(UserController::getMainUserLevel())));
+    const int level = AppGlobal::wholeLevel(UserController::getMainUserLevel());
+    textLevel->setString(AppGlobal::stringf("%d", level));
   }
 }
 

@@ -36,7 +36,7 @@ class LevelUpLayer : public BaseLayer {
   // Builds the popup (its timeline running), not yet added; null when the layout fails.
   static LevelUpLayer* newInstance();
   // A popup exists (from its creation by checkAndShowLevelUp until it is destroyed).
-  static bool isShowing() { return showing; }
+  static bool isShowing() { return shownPopup != nullptr; }
   // Whole levels of the profile in use not yet rewarded (0 or more).
   static int getUnpaidLevels();
 
@@ -64,8 +64,7 @@ class LevelUpLayer : public BaseLayer {
   // it counts as rewarded as it goes.
   static void markHiddenGuestLevelRewarded();
 
-  static bool showing;
-  static LevelUpLayer* shownPopup;  // the popup that set `showing`; cleared by its destructor
+  static LevelUpLayer* shownPopup;  // the popup on show, or null; cleared by its destructor
 
   // Bound by loadControl; children of this popup.
   eng::ui::Panel* panelMain = nullptr;

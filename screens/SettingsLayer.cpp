@@ -1,6 +1,8 @@
 #include "screens/SettingsLayer.h"
 
+#include <boost/locale/utf.hpp>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "app/AppGlobal.h"
@@ -43,64 +45,23 @@ bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true)
 
 // ---- guest names ----
 
-// Decodes UTF-8 into code points; bytes that form no valid sequence are dropped.
+using Utf8 = boost::locale::utf::utf_traits<char>;
+
+// Decodes UTF-8 into code points; a byte that starts no valid sequence is dropped and decoding
+// goes on with the next one.
 std::vector<uint32_t> codePointsOf(const std::string& text) {
   std::vector<uint32_t> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra;
-    uint32_t cp;
-    if (lead < 0x80) {
-      extra = 0;
-      cp = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      cp = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      cp = lead & 0x07;
+  for (auto at = text.begin(); at != text.end();) {
+    auto next = at;
+    const boost::locale::utf::code_point cp = Utf8::decode(next, text.end());
+    if (cp == boost::locale::utf::illegal || cp == boost::locale::utf::incomplete) {
+      ++at;
     } else {
-      ++i;
-      continue;
+      out.push_back(cp);
+      at = next;
     }
-    bool valid = i + extra < text.size();
-    for (int k = 1; valid && k <= extra; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    const uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-    // Overlong forms, surrogates and values past the last code point are no characters.
-    if (!valid || cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += extra + 1;
   }
   return out;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 bool isControl(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
@@ -148,7 +109,7 @@ std::string SettingsLayer::cleanGuestName(const std::string& typed, const std::s
   trimBlanks(cps);
   if (cps.empty()) return kept;
   std::string name;
-  for (uint32_t cp : cps) appendUtf8(name, cp);
+  for (uint32_t cp : cps) Utf8::encode(cp, std::back_inserter(name));
   return name;
 }
 
@@ -210,12 +171,10 @@ void SettingsLayer::refreshLoginControls() {
     textFieldPlayerName->setString(UserController::getMainUserDisplayName());
     textFieldPlayerName->setEnabled(!registered);
   }
-  if (btnLogInFB) btnLogInFB->setVisible(!registered);
-  if (btnLogOutFB) btnLogOutFB->setVisible(registered);
-  if (GeneralFunction::sharedGeneralFunction()->inGamePlayScene) {
-    if (btnLogInFB) btnLogInFB->setVisible(false);
-    if (btnLogOutFB) btnLogOutFB->setVisible(false);
-  }
+  // While a table runs neither Facebook button shows.
+  const bool atTable = GeneralFunction::sharedGeneralFunction()->inGamePlayScene;
+  if (btnLogInFB) btnLogInFB->setVisible(!registered && !atTable);
+  if (btnLogOutFB) btnLogOutFB->setVisible(registered && !atTable);
 }
 
 void SettingsLayer::onTouch(eng::Object*, TouchEventType) { closeKeyboard(); }

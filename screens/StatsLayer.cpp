@@ -10,9 +10,6 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClipNode.h"
-#include "engine/core/Engine.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/EventListener.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -39,14 +36,10 @@ constexpr int64_t kLatestShownDate = 253402300799999;
 
 bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true) != 0; }
 
-// The integer part of a level and its fraction in percent; a value that is no level shows 0.
-int wholeLevel(float level) {
-  if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
-  return static_cast<int>(level);
-}
+// The fraction of a level in percent; a value that is no level shows 0.
 float progressPercent(float level) {
   if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0.0f;
-  return (level - static_cast<float>(wholeLevel(level))) * 100.0f;
+  return (level - static_cast<float>(AppGlobal::wholeLevel(level))) * 100.0f;
 }
 
 std::string decimal(int64_t value) { return std::to_string(value); }
@@ -55,12 +48,6 @@ std::string decimal(int64_t value) { return std::to_string(value); }
 
 bool StatsLayer::isRegistReaderObject = false;
 
-StatsLayer::~StatsLayer() {
-  if (resetStatisticsListener) {
-    eng::Engine::getInstance()->getEventDispatcher()->removeListener(resetStatisticsListener);
-  }
-}
-
 StatsLayer* StatsLayer::newInstance() {
   return newScreen<StatsLayer>(kReaderName, kLayoutFile, isRegistReaderObject);
 }
@@ -68,10 +55,7 @@ StatsLayer* StatsLayer::newInstance() {
 bool StatsLayer::init() {
   if (!BaseLayer::init()) return false;
   GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
-  resetStatisticsListener = eng::CustomListener::create(CustomEventName::kResetStatistics,
-                                                        [this](eng::CustomEvent*) { onClickReset(); });
-  eng::Engine::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(
-      resetStatisticsListener, kCustomEventPriority);
+  addCustomEventListener(CustomEventName::kResetStatistics, [this] { onClickReset(); });
   return true;
 }
 
@@ -147,7 +131,7 @@ void StatsLayer::setText(eng::ui::Text* text, const std::string& value) {
 }
 
 void StatsLayer::showLevel(float level) {
-  setText(textLevel, AppGlobal::stringf("Level %d", wholeLevel(level)));
+  setText(textLevel, AppGlobal::stringf("Level %d", AppGlobal::wholeLevel(level)));
   if (auto* bar = getChildByPathName<eng::ui::LoadingBar>(kProgressBarPath, this)) {
     bar->setPercent(progressPercent(level));
   }
@@ -242,9 +226,8 @@ void StatsLayer::onClick(eng::Object* sender) {
     removeFromParentAndCleanup(true);
   } else if (name.rfind(kLevelTabPrefix, 0) == 0 && dynamic_cast<eng::ui::CheckBox*>(node)) {
     if (showingOpponent) return;
-    const int tag = node->getTag();
-    if (tag >= 0 && tag <= 2) loadLevelStats(AppGlobal::getInstance()->levelStats[tag]);
-    toggleRadioGroup(kLevelTabPrefix, kLevelTabs, tag);
+    loadCurrentLevelStats(node->getTag());
+    toggleRadioGroup(kLevelTabPrefix, kLevelTabs, node->getTag());
   } else if (name == "btnLeaderBoard" || name == "btnAchievement") {
     GeneralXBridge::showLeaderboard();
   } else if (name == "btnReset") {

@@ -7,7 +7,6 @@
 #include "ui/BaseLayer.h"
 
 namespace eng {
-class EventListener;
 namespace ui {
 class Button;
 class ImageView;
@@ -34,7 +33,6 @@ class StatsLayer : public BaseLayer {
   static constexpr const char* kDefaultFlag = "UI/CommonUI/flag/default.png";
   static constexpr int kAvatarChoiceDepth = 300;
 
-  ~StatsLayer() override;
   // A new auto-released screen with the player's own profile, for the caller to add; null
   // when the layout fails.
   static StatsLayer* newInstance();
@@ -107,8 +105,6 @@ class StatsLayer : public BaseLayer {
   eng::ui::Panel* panelAvatar = nullptr;
   eng::ui::Button* btnChangeAvatar = nullptr;
   eng::ui::Button* btnReset = nullptr;
-  // "ResetStatistics", registered by init and removed by the destructor.
-  eng::Ptr<eng::EventListener> resetStatisticsListener;
   // The opponent's profile is shown: the player's own figures and avatar stay out of it.
   bool showingOpponent = false;
   bool opponentAvatarListened = false;  // the "AVATAR_OPPONENT_USER" listener is registered

@@ -90,6 +90,22 @@ bool isBoldFont(const std::string& name) {
   return lower.find("bold") != std::string::npos;
 }
 
+// The font weight, colours, outline size and shadow of a label or a text widget, under its
+// displayed colour and opacity. Whether the outline shows is left to the caller: the two kinds
+// tell it differently.
+template <typename TextNode>
+void styleFrom(const TextNode* node, TextBlock& block) {
+  block.bold = isBoldFont(node->getFontName());
+  const Color3B tint = node->getDisplayedColor();
+  const float opacity = opacityOf(node);
+  block.color = shade(node->getTextColor(), tint, opacity);
+  block.outlineColor = shade(node->getOutlineColor(), tint, opacity);
+  block.outlineSize = static_cast<float>(node->getOutlineSize());
+  block.shadow = node->isShadowEnabled();
+  block.shadowColor = shade(node->getShadowColor(), tint, opacity);
+  block.shadowOffset = node->getShadowOffset();
+}
+
 Size imageSize(cairo_surface_t* surface) {
   return Size(static_cast<float>(cairo_image_surface_get_width(surface)),
               static_cast<float>(cairo_image_surface_get_height(surface)));
@@ -588,16 +604,8 @@ void Renderer::Impl::drawLabel(Label* label) {
   block.box = label->getContentSize();
   block.hAlignment = label->getHorizontalAlignment();
   block.vAlignment = label->getVerticalAlignment();
-  block.bold = isBoldFont(label->getFontName());
-  const Color3B tint = label->getDisplayedColor();
-  const float opacity = opacityOf(label);
-  block.color = shade(label->getTextColor(), tint, opacity);
+  styleFrom(label, block);
   block.outline = label->getOutlineSize() > 0;
-  block.outlineColor = shade(label->getOutlineColor(), tint, opacity);
-  block.outlineSize = static_cast<float>(label->getOutlineSize());
-  block.shadow = label->isShadowEnabled();
-  block.shadowColor = shade(label->getShadowColor(), tint, opacity);
-  block.shadowOffset = label->getShadowOffset();
   drawTexts(block);
 }
 
@@ -611,16 +619,8 @@ void Renderer::Impl::drawText(ui::Text* widget) {
   block.box = widget->getContentSize();
   block.hAlignment = widget->getTextHorizontalAlignment();
   block.vAlignment = widget->getTextVerticalAlignment();
-  block.bold = isBoldFont(widget->getFontName());
-  const Color3B tint = widget->getDisplayedColor();
-  const float opacity = opacityOf(widget);
-  block.color = shade(widget->getTextColor(), tint, opacity);
+  styleFrom(widget, block);
   block.outline = widget->isOutlineEnabled();
-  block.outlineColor = shade(widget->getOutlineColor(), tint, opacity);
-  block.outlineSize = static_cast<float>(widget->getOutlineSize());
-  block.shadow = widget->isShadowEnabled();
-  block.shadowColor = shade(widget->getShadowColor(), tint, opacity);
-  block.shadowOffset = widget->getShadowOffset();
   drawTexts(block);
 }
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <boost/locale/utf.hpp>
 
 namespace eng {
 namespace {
@@ -12,38 +13,6 @@ constexpr const char* kFontFamily = "DejaVu Sans";
 // the line keeps this scale and is aligned within its box instead.
 constexpr double kMinStretch = 0.7;
 constexpr double kMaxStretch = 1.3;
-
-// Length of the valid UTF-8 sequence at text[i], 0 when broken (overlong forms, surrogates
-// and code points past U+10FFFF included).
-size_t validSequenceAt(const std::string& text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  size_t len;
-  uint32_t cp;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4;
-    cp = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > text.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return len;
-}
 
 void setColor(cairo_t* cr, const Color4F& c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
@@ -62,14 +31,16 @@ TextPainter::~TextPainter() {
 std::string TextPainter::validUtf8(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t len = validSequenceAt(text, i);
-    if (len == 0) {
+  for (auto at = text.begin(); at != text.end();) {
+    auto next = at;
+    const boost::locale::utf::code_point cp =
+        boost::locale::utf::utf_traits<char>::decode(next, text.end());
+    if (cp == boost::locale::utf::illegal || cp == boost::locale::utf::incomplete) {
       out += '?';
-      ++i;
+      ++at;
     } else {
-      out.append(text, i, len);
-      i += len;
+      out.append(at, next);
+      at = next;
     }
   }
   return out;

@@ -33,19 +33,8 @@ class LocalConnection : public Transport {
   // Passes the bytes through the client's framing; a refusal closes the connection.
   void toClient(const uint8_t* data, size_t size) {
     if (!_open) return;
-    std::vector<std::vector<uint8_t>> bodies;
-    bool framed = _reader.feed(data, size, bodies);
-    for (const auto& body : bodies) {
-      if (!_listener->onFrame(body.data(), body.size())) {
-        closeFromServer("a frame was refused");
-        return;
-      }
-    }
-    if (!framed) {
-      eng::log("gs: broken stream from the server (%s); closing the connection",
-               _reader.error().c_str());
-      closeFromServer(_reader.error());
-    }
+    std::string detail;
+    if (!deliverFrames(_reader, data, size, *_listener, detail)) closeFromServer(detail);
   }
   void closeFromServer(const std::string& detail) {
     if (!_open) return;

@@ -63,18 +63,9 @@ void TcpTransport::readSome() {
           fail(ec == asio::error::eof ? "closed by the server" : ec.message());
           return;
         }
-        std::vector<std::vector<uint8_t>> bodies;
-        bool framed = _reader.feed(_readBuffer.data(), n, bodies);
-        for (const auto& body : bodies) {
-          if (!_listener->onFrame(body.data(), body.size())) {
-            fail("a frame was refused");
-            return;
-          }
-        }
-        if (!framed) {
-          eng::log("gs: broken stream from the server (%s); closing the connection",
-                   _reader.error().c_str());
-          fail(_reader.error());
+        std::string detail;
+        if (!deliverFrames(_reader, _readBuffer.data(), n, *_listener, detail)) {
+          fail(detail);
           return;
         }
         readSome();

@@ -9,6 +9,8 @@
 
 namespace gs {
 
+class FrameReader;
+
 // What a transport reports to its client. Calls come from the transport's own thread (TCP)
 // or from inside the client's own calls (in-process); never after Transport::close returns.
 class TransportListener {
@@ -33,6 +35,13 @@ class Transport {
   // Ends the connection without reporting it; no upcall follows.
   virtual void close() = 0;
 };
+
+// Splits the next bytes from the server into frame bodies with `reader` and hands each to the
+// listener. False, with `detail` saying why, when the listener refused a frame or the stream
+// broke the framing (logged); the transport then closes the connection. Bodies after a refused
+// one are not handed on.
+bool deliverFrames(FrameReader& reader, const uint8_t* data, size_t size,
+                   TransportListener& listener, std::string& detail);
 
 using TransportFactory = std::function<std::unique_ptr<Transport>()>;
 
