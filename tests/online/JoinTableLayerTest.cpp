@@ -24,13 +24,6 @@
 #include "table/GamePlayScene.h"
 #include "ui/GeneralMessageBox.h"
 
-// The table takes the match's detail and keeps it for the whole match; until the table's own
-// match flow lands its body drops it, so the details the popup hands to it are not reported as
-// leaks in this program.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:JoinTableLayer::onStartGame\n";
-}
-
 namespace {
 
 constexpr int32_t kMyId = 21;
@@ -638,7 +631,7 @@ TEST_F(JoinTableLayerTest, StartGameBuildsTheOnlineMatchAndStartsTheTable) {
     ASSERT_NE(running, scene);
     std::vector<GamePlayScene*> tables = childrenOf<GamePlayScene>(running);
     ASSERT_EQ(tables.size(), 1u);
-    GameDetail* detail = tables[0]->getGameDetail();
+    const GameDetail* detail = tables[0]->getGameDetail();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->gameMode, GModeHollywood);
     EXPECT_EQ(detail->minimumBet, 800);
