@@ -1,5 +1,6 @@
 #include "gametest/PlayerBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -246,7 +247,10 @@ PlayerBot::State PlayerBot::playMatch(double maxSeconds) {
       return fail("no match end within " + std::to_string(maxSeconds) + " virtual seconds");
     }
     step();
-    if (state == State::kPlaying && !tapped) runFrame();
+    if (state == State::kPlaying && !tapped) {
+      const long framesPerLook = std::max(1L, std::lround(options.lookEverySeconds / options.frameSeconds));
+      for (long i = 0; i < framesPerLook; ++i) runFrame();
+    }
   }
   return state;
 }

@@ -87,6 +87,9 @@ class PlayerBot {
     double frameSeconds = 1.0 / 60.0;
     // Virtual seconds without any change on the screen that count as a stall.
     double stallSeconds = 30.0;
+    // Virtual seconds between two looks of playMatch while nothing is to be done: a player's
+    // reaction time, and most of the bot's cost per match.
+    double lookEverySeconds = 0.1;
     // Virtual seconds after an unanswered tap before the bot taps again.
     double retrySeconds = 5.0;
     // Taps "btnCloseMsgWin" when the result panel shows (otherwise waits for it to go).

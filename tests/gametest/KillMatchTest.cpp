@@ -72,7 +72,7 @@ RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMil
     close(errPipe[0]);
     setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
     setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
-    execl(host.c_str(), host.c_str(), "--autoplay", "--fast", "--matches", "100000", "--seed",
+    execl(host.c_str(), host.c_str(), "--autoplay", "--fast", "--landscape", "--matches", "100000", "--seed",
           seedText.c_str(), "--variant", seed % 2 ? "classic" : "oklahoma", nullptr);
     _exit(127);
   }
@@ -171,7 +171,7 @@ int countLines(const std::string& out, const std::string& start) {
 
 // The host playing matches is killed at random moments; every restart resumes a valid saved
 // match or starts clean, and the saved scores always equal the recorded hands.
-TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
+TEST(KillMatchTest, EveryRestartResumesAValidMatchOrStartsClean) {
   FileTestTempDir dir;
   eng::setLogToStderr(false);
   std::mt19937 random(20240613);  // fixed: a failure repeats
