@@ -37,6 +37,7 @@ struct TableSight {
   eng::Node* table = nullptr;     // the card table, null while another screen runs
   eng::Node* reveal = nullptr;    // the end-of-hand reveal, while shown
   eng::Node* scorePad = nullptr;  // the score pad, while shown
+  eng::Node* popup = nullptr;     // a notice laid over the game (a level-up), while shown
   // The player's cards in draw order (the hand's fan), without the reveal's display copies.
   std::vector<CardComponent*> playerCards;
   // The cards of the discard pile showing their faces, bottom to top.
