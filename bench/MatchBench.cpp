@@ -34,7 +34,8 @@ class TableRun {
     files->addSearchPath("res");
     eng::Engine* engine = eng::Engine::getInstance();
     if (!engine->getView()) engine->setView(eng::View::create("bench"));
-    engine->getView()->setFrameSize(640, 1136);
+    // Landscape: in portrait the reveal's continue button lies under the computer's melds.
+    engine->getView()->setFrameSize(1136, 640);
     engine->runWithScene(eng::Scene::create());
     host.step();
     AppGlobal::getInstance();

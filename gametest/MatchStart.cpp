@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/AppGlobal.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -11,6 +12,11 @@
 
 namespace gametest {
 namespace {
+
+// The game reseeds its chance from the wall clock's second at each deal and at each choice of
+// the computer, so on the virtual clock the seed picks the day the match is played on.
+constexpr double kSeedEpochBase = 1700000000.0;
+constexpr double kSecondsPerDay = 86400.0;
 
 struct VariantName {
   GMode variant;
@@ -61,6 +67,9 @@ void applySettings(const MatchSettings& settings) {
   if (settings.animationSpeed > 0.0f) global->setAnimationSpeed(settings.animationSpeed);
   eng::Random::srand(settings.seed);
   eng::Random::seedRandomInt(settings.seed);
+  if (eng::Clock::isVirtual()) {
+    eng::Clock::setWallEpoch(kSeedEpochBase + kSecondsPerDay * settings.seed);
+  }
 }
 
 GamePlayScene* startOfflineMatch(GMode variant) {

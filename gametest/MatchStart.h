@@ -15,7 +15,9 @@ struct MatchSettings {
   int level = 2;
   // Animation speed factor; 0 turns the animations off.
   float animationSpeed = 0.0f;
-  // Seed of every source of chance (the deal, the computer, the table's delays).
+  // Seed of every source of chance (the deal, the computer, the table's delays). The game draws
+  // its chance from the wall clock's second, so on the virtual clock the seed also sets the
+  // virtual date; in real time chance follows the real clock.
   unsigned seed = 1;
 };
 

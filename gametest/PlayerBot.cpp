@@ -1,5 +1,6 @@
 #include "gametest/PlayerBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@ namespace {
 // Class names of the screens the bot tells apart on the table.
 constexpr const char* kRevealClass = "ShowHandLayer";
 constexpr const char* kMenuClass = "MenuPopupLayer";
+// Notices that come up over the table, each closed by its "btnClose".
+constexpr const char* kPopupClasses[] = {"LevelUpLayer", "DailyBonusLayer"};
 // The pointer of the turn indicator points at the player's piles at this angle.
 constexpr float kPlayerPointerDegrees = -60.0f;
 constexpr float kAngleTolerance = 1.0f;
@@ -183,6 +186,7 @@ std::string TableSight::signature() const {
   s += table ? 'T' : '-';
   s += reveal ? 'R' : '-';
   s += scorePad ? 'S' : '-';
+  s += popup ? 'P' : '-';
   for (bool b : {passShown, knockShown, ginShown, drawShown, drawTurn, discardTurn, continueShown,
                  resultPanelShown}) {
     s += b ? '1' : '0';
@@ -203,6 +207,13 @@ TableSight PlayerBot::look() const {
   }
   eng::Node* table = sight.table;
   if (!table) return sight;
+  for (eng::Node* layer : {scene, table}) {
+    for (eng::Node* child : layer->getChildren()) {
+      for (const char* popup : kPopupClasses) {
+        if (isClass(child, popup) && child->isVisible()) sight.popup = child;
+      }
+    }
+  }
   for (eng::Node* child : table->getChildren()) {
     if (isClass(child, kRevealClass) && child->isVisible()) sight.reveal = child;
     if (dynamic_cast<ScorePadLayer*>(child) && child->isVisible()) sight.scorePad = child;
@@ -246,7 +257,10 @@ PlayerBot::State PlayerBot::playMatch(double maxSeconds) {
       return fail("no match end within " + std::to_string(maxSeconds) + " virtual seconds");
     }
     step();
-    if (state == State::kPlaying && !tapped) runFrame();
+    if (state == State::kPlaying && !tapped) {
+      const long framesPerLook = std::max(1L, std::lround(options.lookEverySeconds / options.frameSeconds));
+      for (long i = 0; i < framesPerLook; ++i) runFrame();
+    }
   }
   return state;
 }
@@ -272,6 +286,10 @@ PlayerBot::State PlayerBot::step() {
 }
 
 PlayerBot::State PlayerBot::act(const TableSight& sight) {
+  if (sight.popup) {
+    tapNode(findIn(sight.popup, "btnClose"), "the notice's btnClose");
+    return state;
+  }
   if (sight.scorePad) {
     recordHandEnd(sight);
     if (matchWinner == 0) matchWinner = readWinner(sight.scorePad);

@@ -37,6 +37,7 @@ struct TableSight {
   eng::Node* table = nullptr;     // the card table, null while another screen runs
   eng::Node* reveal = nullptr;    // the end-of-hand reveal, while shown
   eng::Node* scorePad = nullptr;  // the score pad, while shown
+  eng::Node* popup = nullptr;     // a notice laid over the game (a level-up), while shown
   // The player's cards in draw order (the hand's fan), without the reveal's display copies.
   std::vector<CardComponent*> playerCards;
   // The cards of the discard pile showing their faces, bottom to top.
@@ -87,6 +88,9 @@ class PlayerBot {
     double frameSeconds = 1.0 / 60.0;
     // Virtual seconds without any change on the screen that count as a stall.
     double stallSeconds = 30.0;
+    // Virtual seconds between two looks of playMatch while nothing is to be done: a player's
+    // reaction time, and most of the bot's cost per match.
+    double lookEverySeconds = 0.1;
     // Virtual seconds after an unanswered tap before the bot taps again.
     double retrySeconds = 5.0;
     // Taps "btnCloseMsgWin" when the result panel shows (otherwise waits for it to go).

@@ -72,7 +72,7 @@ RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMil
     close(errPipe[0]);
     setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
     setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
-    execl(host.c_str(), host.c_str(), "--autoplay", "--fast", "--matches", "100000", "--seed",
+    execl(host.c_str(), host.c_str(), "--autoplay", "--fast", "--landscape", "--matches", "100000", "--seed",
           seedText.c_str(), "--variant", seed % 2 ? "classic" : "oklahoma", nullptr);
     _exit(127);
   }
@@ -183,7 +183,7 @@ TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
     const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random));
     ASSERT_TRUE(WIFSIGNALED(run.status))
         << "the host ended by itself (status " << run.status << "):\n"
-        << run.out << "\n" << run.err.substr(0, 4000);
+        << run.out << "\n" << run.err.substr(run.err.size() > 6000 ? run.err.size() - 6000 : 0);
     resumed += countLines(run.out, "match 1: resuming");
     handsSeen += countLines(run.out, "hand ");
     const std::string fault = findSaveFault(dir.path());
