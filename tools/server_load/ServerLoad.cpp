@@ -256,6 +256,8 @@ void BenchClient::onResponse(const std::string& cmd, const SFSObject& params) {
       // the drawn hand's copy to its own sender
     } else if (t.inFlight.empty() || t.inFlight.front().cmd != name) {
       ++totals.lost;
+      std::fprintf(stderr, "unexpected %s (cmdID %d) at seat %d; expected %s\n", name.c_str(), id,
+                   seat, t.inFlight.empty() ? "nothing" : t.inFlight.front().cmd.c_str());
     } else {
       if (measuring) {
         ++totals.relayed;
