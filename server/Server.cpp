@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <boost/asio/bind_executor.hpp>
+
 #include <algorithm>
 #include <chrono>
 
@@ -53,6 +55,7 @@ TableRequest requestOf(const msg::QuickJoin& q) {
 
 Server::Server(asio::io_context& io, const ServerSettings& settings)
     : _io(io),
+      _logic(asio::make_strand(io.get_executor())),
       _settings(settings),
       _acceptor(io),
       _timer(io),
@@ -103,7 +106,8 @@ void Server::stop() {
 }
 
 void Server::accept() {
-  _acceptor.async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
+  _acceptor.async_accept(asio::bind_executor(_logic, [this](const boost::system::error_code& ec,
+                                                            tcp::socket socket) {
     if (_stopped) return;
     if (!ec) {
       auto session = std::make_shared<Session>(std::move(socket), *this);
@@ -113,16 +117,16 @@ void Server::accept() {
       eng::log("server: accept failed: %s", ec.message().c_str());
     }
     accept();
-  });
+  }));
 }
 
 void Server::scheduleTick() {
   _timer.expires_after(std::chrono::milliseconds(_settings.tickMs));
-  _timer.async_wait([this](const boost::system::error_code& ec) {
+  _timer.async_wait(asio::bind_executor(_logic, [this](const boost::system::error_code& ec) {
     if (ec || _stopped) return;
     tick();
     scheduleTick();
-  });
+  }));
 }
 
 void Server::tick() {
@@ -139,11 +143,27 @@ void Server::tick() {
     _nextCountersAt = now + _settings.counterIntervalMs;
     sendCountersIfChanged();
   }
+  if (_settings.idleTimeoutMs > 0 && now >= _nextIdleCheckAt) {
+    _nextIdleCheckAt = now + std::min(1000, _settings.idleTimeoutMs);
+    closeIdleConnections(now);
+  }
+}
+
+void Server::closeIdleConnections(int64_t now) {
+  for (const auto& s : _sessions) {
+    if (now - s->lastHeardAt() >= _settings.idleTimeoutMs) {
+      eng::log("%s: sent nothing for %d ms; disconnecting", s->label().c_str(),
+               _settings.idleTimeoutMs);
+      // The server hears of the close later, through onClosed.
+      s->close("idle");
+    }
+  }
 }
 
 // ---- connections -----------------------------------------------------------------------
 
 void Server::onClosed(const std::shared_ptr<Session>& session) {
+  if (_stopped || !_sessions.count(session)) return;
   if (session->userId != 0) {
     leaveEverything(*session, false);
     _users.erase(session->userId);

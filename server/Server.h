@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,8 +23,10 @@ class Session;
 
 // The development game server: accepts TCP connections on 127.0.0.1, logs players in (guests
 // and registered accounts), matches quick joins into tables (a robot after a while), runs the
-// tables and sends the player counters. Everything runs on the one thread that runs the
-// io_context, so no state is locked.
+// tables and sends the player counters. Several threads may run the io_context: each
+// connection's reads and writes run on its own strand, and everything else (logins, tables,
+// matchmaking, accounts, the robots and their shared generator) on the one logic strand, so
+// no game state is locked.
 class Server : private TableHost {
  public:
   Server(boost::asio::io_context& io, const ServerSettings& settings);
@@ -35,6 +38,9 @@ class Server : private TableHost {
   int getPort() const { return _port; }
   // Stops listening, closes every connection and the accounts. Idempotent.
   void stop();
+
+  // The strand the game's state lives on; start, stop and every handler below run on it.
+  boost::asio::strand<boost::asio::any_io_executor>& logic() { return _logic; }
 
   // --- for Session ----------------------------------------------------------------------
   void onRequest(const std::shared_ptr<Session>& session, const gs::SFSObject& frame);
@@ -51,6 +57,7 @@ class Server : private TableHost {
   void accept();
   void scheduleTick();
   void tick();
+  void closeIdleConnections(int64_t now);
 
   void handleLogin(Session& s, const gs::SFSObject& frame);
   void handleLogout(Session& s);
@@ -87,6 +94,7 @@ class Server : private TableHost {
   void released(int32_t userId, bool searchAgain) override;
 
   boost::asio::io_context& _io;
+  boost::asio::strand<boost::asio::any_io_executor> _logic;
   ServerSettings _settings;
   boost::asio::ip::tcp::acceptor _acceptor;
   boost::asio::steady_timer _timer;
@@ -107,6 +115,7 @@ class Server : private TableHost {
   int32_t _nextTableId = 1;
   std::array<int32_t, 4> _lastCounters = {{-1, -1, -1, -1}};
   int64_t _nextCountersAt = 0;
+  int64_t _nextIdleCheckAt = 0;
   // A seat was let go since the last sweep, so a table may be empty.
   bool _tableFreed = false;
 };

@@ -1,5 +1,7 @@
 #include "server/ServerBot.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace server {
@@ -48,8 +50,13 @@ HandMove ServerBot::chooseMove(const HandModel& hand) {
   HandMove move = chooseUnchecked(hand);
   if (hand.findMoveFault(move).empty()) return move;
   std::vector<HandMove> legal = hand.getLegalMoves();
-  eng::log("robot: %s is not legal now (%s); taking the first legal move",
+  eng::log("robot: %s is not legal now (%s); taking another legal move of its kind",
            moveText(move).c_str(), hand.findMoveFault(move).c_str());
+  // A refused discard (the card just taken from the pile) becomes another discard, not the
+  // first legal move of the phase, which may end the hand.
+  auto sameKind = std::find_if(legal.begin(), legal.end(),
+                               [&move](const HandMove& m) { return m.kind == move.kind; });
+  if (sameKind != legal.end()) return *sameKind;
   return legal.empty() ? move : legal.front();
 }
 

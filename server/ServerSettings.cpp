@@ -107,6 +107,10 @@ const std::vector<Flag>& flags() {
               1000000),
       intFlag("counter-interval-ms", "player counters are sent this often when changed",
               &ServerSettings::counterIntervalMs, 100, kDay),
+      intFlag("idle-timeout-ms", "a connection that sends nothing this long is closed (0: never)",
+              &ServerSettings::idleTimeoutMs, 0, kDay),
+      intFlag("io-threads", "threads that read and write the connections",
+              &ServerSettings::ioThreads, 1, 64),
   };
   return all;
 }

@@ -66,6 +66,12 @@ struct ServerSettings {
   int64_t maxPendingWriteBytes = 8 * 1024 * 1024;
   // How often the player counters are sent to everyone logged in, when they changed.
   int counterIntervalMs = 5000;
+  // A connection that sends nothing for this long is closed (a client pings every 2 s while
+  // logged in); 0 never closes one.
+  int idleTimeoutMs = 60000;
+  // Threads that run the connections' reads and writes; the game's state (logins, tables,
+  // matchmaking, accounts) runs on one of them at a time.
+  int ioThreads = 4;
   // Period of the server's timer (time-outs, robots, matchmaking).
   int tickMs = 20;
 };

@@ -1,5 +1,7 @@
 #include "server/Session.h"
 
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <algorithm>
 #include <atomic>
@@ -12,26 +14,37 @@
 namespace server {
 namespace {
 
+namespace asio = boost::asio;
+
 std::atomic<uint64_t> gConnections{0};
 
 }  // namespace
 
-Session::Session(boost::asio::ip::tcp::socket socket, Server& server)
-    : _socket(std::move(socket)), _server(server), _number(++gConnections) {
+Session::Session(asio::ip::tcp::socket socket, Server& server)
+    : _socket(std::move(socket)),
+      _strand(asio::make_strand(_socket.get_executor())),
+      _server(server),
+      _number(++gConnections) {
   _tokens = server.getSettings().requestBurst;
   _tokensAt = server.nowMs();
+  _lastHeardAt = _tokensAt;
 }
 
+std::string Session::ioLabel() const { return "connection " + std::to_string(_number); }
+
 std::string Session::label() const {
-  std::string text = "connection " + std::to_string(_number);
+  std::string text = ioLabel();
   if (userId != 0) text += " (user " + std::to_string(userId) + ")";
   return text;
 }
 
 void Session::start() {
-  boost::system::error_code ignored;
-  _socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-  read();
+  auto self = shared_from_this();
+  asio::post(_strand, [this, self] {
+    boost::system::error_code ignored;
+    _socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    read();
+  });
 }
 
 bool Session::takeToken() {
@@ -49,96 +62,127 @@ bool Session::takeToken() {
 void Session::read() {
   auto self = shared_from_this();
   _socket.async_read_some(
-      boost::asio::buffer(_buffer), [this, self](const boost::system::error_code& ec, size_t n) {
+      asio::buffer(_buffer),
+      asio::bind_executor(_strand, [this, self](const boost::system::error_code& ec, size_t n) {
         if (!_open) return;
         if (ec) {
-          close(ec == boost::asio::error::eof ? "closed by the client" : "read failed");
+          closeNow(ec == asio::error::eof ? "closed by the client" : "read failed");
           return;
         }
+        _lastHeardAt.store(_server.nowMs(), std::memory_order_relaxed);
         std::vector<std::vector<uint8_t>> bodies;
         bool framed = _reader.feed(_buffer.data(), n, bodies);
         for (const auto& body : bodies) {
           if (!takeToken()) {
-            eng::log("%s: over %d requests a second; disconnecting", label().c_str(),
+            eng::log("%s: over %d requests a second; disconnecting", ioLabel().c_str(),
                      _server.getSettings().requestsPerSecond);
-            close("flood");
+            closeNow("flood");
             return;
           }
           gs::DecodedFrame decoded = gs::decodeFrameBody(body.data(), body.size());
           if (!decoded.ok()) {
-            eng::log("%s: malformed frame (%s); disconnecting", label().c_str(),
+            eng::log("%s: malformed frame (%s); disconnecting", ioLabel().c_str(),
                      decoded.error.c_str());
-            close("malformed frame");
+            closeNow("malformed frame");
             return;
           }
-          _server.onRequest(self, *decoded.object);
-          if (!_open) return;
+          // Requests reach the server's strand in the order they came; the close that may
+          // follow is posted after them.
+          boost::shared_ptr<gs::SFSObject> request = decoded.object;
+          asio::post(_server.logic(), [self, request] {
+            self->_server.onRequest(self, *request);
+          });
         }
         if (!framed) {
-          eng::log("%s: broken stream (%s); disconnecting", label().c_str(),
+          eng::log("%s: broken stream (%s); disconnecting", ioLabel().c_str(),
                    _reader.error().c_str());
-          close("broken stream");
+          closeNow("broken stream");
           return;
         }
         read();
-      });
+      }));
 }
 
 void Session::send(const gs::SFSObject& frame) {
-  if (!_open || _closeAfterWrite) return;
+  if (_closing) return;
   gs::EncodedFrame encoded = gs::encodeFrame(frame);
   if (!encoded.ok()) {
     eng::log("%s: a frame could not be encoded (%s); not sent", label().c_str(),
              encoded.error.c_str());
     return;
   }
-  _pendingBytes += static_cast<int64_t>(encoded.bytes.size());
-  if (_pendingBytes > _server.getSettings().maxPendingWriteBytes) {
-    eng::log("%s: %lld bytes wait unread; disconnecting", label().c_str(),
-             static_cast<long long>(_pendingBytes));
-    close("not reading");
-    return;
-  }
-  _writes.push_back(std::move(encoded.bytes));
-  if (_writes.size() == 1) writeNext();
+  auto self = shared_from_this();
+  asio::post(_strand, [this, self, bytes = std::move(encoded.bytes)]() mutable {
+    queue(bytes, false);
+  });
 }
 
 void Session::sendByeAndClose(const std::string& reason) {
+  if (_closing) return;
   auto bye = gs::proto::makeEvent(gs::proto::ev::kBye);
   bye->PutUtfString(gs::proto::key::kReason, reason);
-  send(*bye);
-  _closeAfterWrite = true;
-  if (_writes.empty()) close("bye");
-}
-
-void Session::writeNext() {
+  gs::EncodedFrame encoded = gs::encodeFrame(*bye);
+  _closing = true;
   auto self = shared_from_this();
-  boost::asio::async_write(
-      _socket, boost::asio::buffer(_writes.front()),
-      [this, self](const boost::system::error_code& ec, size_t) {
-        if (!_open) return;
-        if (ec) {
-          close("write failed");
-          return;
-        }
-        _pendingBytes -= static_cast<int64_t>(_writes.front().size());
-        _writes.pop_front();
-        if (!_writes.empty()) {
-          writeNext();
-        } else if (_closeAfterWrite) {
-          close("bye");
-        }
-      });
+  asio::post(_strand, [this, self, bytes = std::move(encoded.bytes)]() mutable {
+    queue(bytes, true);
+  });
 }
 
 void Session::close(const char* why) {
+  _closing = true;
+  auto self = shared_from_this();
+  asio::post(_strand, [this, self, why] { closeNow(why); });
+}
+
+void Session::queue(std::vector<uint8_t>& bytes, bool closeAfter) {
+  if (!_open || _closeAfterWrite) return;
+  _pendingBytes += static_cast<int64_t>(bytes.size());
+  if (_pendingBytes > _server.getSettings().maxPendingWriteBytes) {
+    eng::log("%s: %lld bytes wait unread; disconnecting", ioLabel().c_str(),
+             static_cast<long long>(_pendingBytes));
+    closeNow("not reading");
+    return;
+  }
+  _outbox.insert(_outbox.end(), bytes.begin(), bytes.end());
+  _closeAfterWrite = closeAfter;
+  if (!_writing) flush();
+}
+
+void Session::flush() {
+  if (_outbox.empty()) {
+    if (_closeAfterWrite) closeNow("bye");
+    return;
+  }
+  // Everything queued goes out in one write; frames queued meanwhile wait for the next.
+  _writing = true;
+  _inFlight.swap(_outbox);
+  _outbox.clear();
+  auto self = shared_from_this();
+  asio::async_write(
+      _socket, asio::buffer(_inFlight),
+      asio::bind_executor(_strand, [this, self](const boost::system::error_code& ec, size_t) {
+        _writing = false;
+        if (!_open) return;
+        if (ec) {
+          closeNow("write failed");
+          return;
+        }
+        _pendingBytes -= static_cast<int64_t>(_inFlight.size());
+        _inFlight.clear();
+        flush();
+      }));
+}
+
+void Session::closeNow(const char* why) {
   if (!_open) return;
   _open = false;
   boost::system::error_code ignored;
-  _socket.shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+  _socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   _socket.close(ignored);
   (void)why;
-  _server.onClosed(shared_from_this());
+  auto self = shared_from_this();
+  asio::post(_server.logic(), [self] { self->_server.onClosed(self); });
 }
 
 }  // namespace server

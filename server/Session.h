@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/optional.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
@@ -18,22 +20,28 @@ namespace server {
 
 class Server;
 
-// One client connection and the login on it. Reads frames, refuses a malformed one or a flood
-// by closing, writes in order, and drops a client that stops reading. Lives while a read or
-// write is pending or the server holds it.
+// One client connection and the login on it. Its socket is read and written on its own strand:
+// reads refuse a malformed frame or a flood by closing, decoded requests go to the server's
+// strand in arrival order, and every frame queued while a write runs goes out in the next
+// single write. A client that stops reading is dropped. The login fields below belong to the
+// server's strand. Lives while a read or write is pending or the server holds it.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(boost::asio::ip::tcp::socket socket, Server& server);
 
   void start();
+
+  // --- on the server's strand -------------------------------------------------------------
+  // Encodes the frame and queues it for writing.
   void send(const gs::SFSObject& frame);
   // Sends "bye" with the reason, then closes once it is written.
   void sendByeAndClose(const std::string& reason);
-  // Closes at once and tells the server (once).
+  // Closes the connection; the server hears of it through onClosed (once).
   void close(const char* why);
-  bool isOpen() const { return _open; }
   // A short name for logs: the connection number and, once logged in, the user id.
   std::string label() const;
+  // When the client last sent anything (the server's clock).
+  int64_t lastHeardAt() const { return _lastHeardAt.load(std::memory_order_relaxed); }
 
   // --- the login, kept by the server --------------------------------------------------
   int32_t userId = 0;  // 0 until logged in
@@ -51,22 +59,34 @@ class Session : public std::enable_shared_from_this<Session> {
   int64_t loggedInAt = 0;
 
  private:
+  // --- on the session's strand --------------------------------------------------------
   void read();
-  void writeNext();
+  void queue(std::vector<uint8_t>& bytes, bool closeAfter);
+  void flush();
+  void closeNow(const char* why);
   bool takeToken();
+  // The connection number only: the login fields belong to the server's strand.
+  std::string ioLabel() const;
 
   boost::asio::ip::tcp::socket _socket;
+  boost::asio::strand<boost::asio::any_io_executor> _strand;
   Server& _server;
   const uint64_t _number;
+  // Server's strand: no more frames are queued once it closed or said bye.
+  bool _closing = false;
+  // Session's strand.
   bool _open = true;
   bool _closeAfterWrite = false;
+  bool _writing = false;
   gs::FrameReader _reader;
   std::array<uint8_t, 16 * 1024> _buffer{};
-  std::deque<std::vector<uint8_t>> _writes;  // the front is being written
+  std::vector<uint8_t> _outbox;    // frames waiting for the next write, back to back
+  std::vector<uint8_t> _inFlight;  // the write being made
   int64_t _pendingBytes = 0;
   // Flood limit: a token bucket refilled at the settings' rate.
   double _tokens = 0;
   int64_t _tokensAt = 0;
+  std::atomic<int64_t> _lastHeardAt{0};
 };
 
 }  // namespace server

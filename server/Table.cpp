@@ -522,12 +522,24 @@ void Table::removeSeat(Seat seat, bool requested, int64_t now) {
 void Table::tick(int64_t now) {
   if (_phase == TablePhase::kPreStart && _readyDeadline != 0 && now >= _readyDeadline) {
     _readyDeadline = 0;
-    // Whoever never confirmed is taken off; a confirmed person searches on.
+    // Whoever never confirmed is taken off; a confirmed person searches on. Who confirmed is
+    // read before anyone is removed: removing a seat sends the other back to the search, which
+    // only a seat that confirmed may get.
+    std::array<bool, kSeatCount> unconfirmed{};
+    for (Seat s = 0; s < kSeatCount; ++s) unconfirmed[s] = isPerson(s) && !_seats[s].ready;
     for (Seat s = 0; s < kSeatCount; ++s) {
-      if (isPerson(s) && !_seats[s].ready) {
-        eng::log("%s: seat %d never confirmed; taken off the table", _name.c_str(), s);
-        removeSeat(s, true, now);
+      if (!unconfirmed[s]) continue;
+      eng::log("%s: seat %d never confirmed; taken off the table", _name.c_str(), s);
+      // With the other seat unconfirmed too, this one only leaves; the other's own removal
+      // follows and finds nobody to send back.
+      if (unconfirmed[otherSeat(s)] && isPerson(otherSeat(s))) {
+        sendExit(otherSeat(s), s);
+        sendExit(s, s);
+        _seats[s].present = false;
+        _host.released(_seats[s].profile.userId, false);
+        continue;
       }
+      removeSeat(s, true, now);
     }
     return;
   }

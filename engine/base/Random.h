@@ -24,9 +24,13 @@ class Random {
   // continues as before.
   static void scriptRand(const std::vector<int>& values);
   static size_t scriptedLeft();
-  // Test support: seeds that were passed to srand, in order.
+  // Test support: the latest seeds that were passed to srand, in order; at most
+  // kSeedRecordLimit of them (the older half is dropped when it is full).
+  static constexpr size_t kSeedRecordLimit = 8192;
   static const std::vector<unsigned>& srandHistory();
-  // Test support: drop the script and the history and seed both generators with 1.
+  // Test support: how many times srand was called (the record above may hold fewer).
+  static uint64_t srandCount();
+  // Test support: drop the script, the history and its count and seed both generators with 1.
   static void reset();
 };
 

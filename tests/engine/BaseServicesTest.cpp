@@ -34,6 +34,28 @@ TEST(RandomTest, ScriptedValuesComeFirstThenTheSeededSequenceRepeats) {
   EXPECT_EQ(eng::Random::srandHistory(), (std::vector<unsigned>{42, 42}));
 }
 
+TEST(RandomTest, TheSeedRecordKeepsItsNewestPartAndTheCountKeepsEveryCall) {
+  eng::Random::reset();
+  const size_t limit = eng::Random::kSeedRecordLimit;
+  // Exactly full: every seed is still there.
+  for (size_t i = 0; i < limit; ++i) eng::Random::srand(static_cast<unsigned>(i));
+  ASSERT_EQ(limit, eng::Random::srandHistory().size());
+  EXPECT_EQ(0u, eng::Random::srandHistory().front());
+  // One past it: the older half goes, the newest seed is last, the count goes on.
+  eng::Random::srand(4242);
+  const auto& seeds = eng::Random::srandHistory();
+  EXPECT_EQ(limit / 2 + 1, seeds.size());
+  EXPECT_EQ(static_cast<unsigned>(limit / 2), seeds.front());
+  EXPECT_EQ(4242u, seeds.back());
+  EXPECT_EQ(limit + 1, eng::Random::srandCount());
+  // A long run stays bounded.
+  for (size_t i = 0; i < 10 * limit; ++i) eng::Random::srand(1);
+  EXPECT_LE(eng::Random::srandHistory().size(), limit);
+  EXPECT_EQ(11 * limit + 1, eng::Random::srandCount());
+  eng::Random::reset();
+  EXPECT_EQ(0u, eng::Random::srandCount());
+}
+
 TEST(MainThreadQueueTest, WorkPostedWhileDrainingWaitsForTheNextDrain) {
   eng::MainThreadQueue::clear();
   std::vector<int> order;

@@ -133,11 +133,11 @@ TEST_F(CardDistributorTest, ExtraShufflePassesFollowTheLevelAndStayInRange) {
     settings.medium = c.medium;
     settings.hard = c.hard;
     LogCapture log;
-    size_t seedsBefore = eng::Random::srandHistory().size();
+    uint64_t seedsBefore = eng::Random::srandCount();
     CardDistributor distributor;
     distributor.createFullDeck();
     // Each extra pass reseeds the generator once per card it places.
-    size_t reseeds = eng::Random::srandHistory().size() - seedsBefore;
+    size_t reseeds = static_cast<size_t>(eng::Random::srandCount() - seedsBefore);
     EXPECT_EQ(reseeds, static_cast<size_t>(c.passes) * 51);
     EXPECT_EQ(log.contains("shuffling amount"), c.logged);
     Cards sorted = distributor.vecFullDeck;
@@ -161,13 +161,13 @@ TEST_F(CardDistributorTest, FirstRunAmountsShuffleFiveTimesAtEasyAndMediumAndEle
     LevelOnly levelOnly;
     levelOnly.level = c.level;
     RulesSettings::setInstance(&levelOnly);
-    size_t seedsBefore = eng::Random::srandHistory().size();
+    uint64_t seedsBefore = eng::Random::srandCount();
     CardDistributor distributor;
     distributor.createFullDeck();
     RulesSettings::setInstance(&settings);
     // The first shuffle, then per extra pass one plain and one reseeding shuffle (a reseed per
     // card it places).
-    size_t reseeds = eng::Random::srandHistory().size() - seedsBefore;
+    size_t reseeds = static_cast<size_t>(eng::Random::srandCount() - seedsBefore);
     EXPECT_EQ(reseeds % 51, 0u);
     EXPECT_EQ(1 + 2 * static_cast<int>(reseeds / 51), c.shuffles);
   }

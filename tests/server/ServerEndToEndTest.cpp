@@ -397,3 +397,23 @@ TEST_F(ServerEndToEndTest, MalformedFramesAndFloodsDisconnectOthersStayServed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerEndToEndTest, AConnectionThatSendsNothingIsClosedOneThatPingsStays) {
+  startServer({"--token-check", "off", "--idle-timeout-ms", "400"});
+  auto quiet = guest();
+  auto pinging = guest();
+  // Pings every 100 ms for well past the time-out; the quiet one is closed meanwhile.
+  for (int i = 0; i < 12; ++i) {
+    auto ping = gs::proto::makeRequest(gs::proto::op::kPing);
+    ping->PutLong(gs::proto::key::kTime, i);
+    pinging->send(*ping);
+    ASSERT_TRUE(pinging->waitEvent(gs::proto::ev::kPong, 1000)) << "ping " << i;
+    usleep(100 * 1000);
+  }
+  EXPECT_TRUE(quiet->waitClosed(2000));
+  EXPECT_TRUE(pinging->isOpen());
+}
+
+}  // namespace

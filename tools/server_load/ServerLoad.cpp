@@ -99,7 +99,12 @@ struct BenchTable {
   struct Sent {
     std::string cmd;
     Clock::time_point at;
+    Seat by;
   };
+  // A move of the seat is still on its way to the other seat.
+  bool sending(Seat seat) const {
+    return std::any_of(inFlight.begin(), inFlight.end(), [seat](const Sent& s) { return s.by == seat; });
+  }
   std::deque<Sent> inFlight;  // moves sent, not yet received by the other seat
   std::mt19937 rng{7};
 };
@@ -256,6 +261,8 @@ void BenchClient::onResponse(const std::string& cmd, const SFSObject& params) {
       // the drawn hand's copy to its own sender
     } else if (t.inFlight.empty() || t.inFlight.front().cmd != name) {
       ++totals.lost;
+      std::fprintf(stderr, "unexpected %s (cmdID %d) at seat %d; expected %s\n", name.c_str(), id,
+                   seat, t.inFlight.empty() ? "nothing" : t.inFlight.front().cmd.c_str());
     } else {
       if (measuring) {
         ++totals.relayed;
@@ -276,8 +283,10 @@ void BenchClient::onResponse(const std::string& cmd, const SFSObject& params) {
   }
 }
 
+// The mirror is shared and the sender applies its move at once, so a seat acts only once it
+// received every move of the other seat: the server has then seen them too.
 void BenchClient::onMirrorChanged() {
-  if (table->mirror.getSeatToAct() == seat) scheduleMove();
+  if (table->mirror.getSeatToAct() == seat && !table->sending(otherSeat(seat))) scheduleMove();
 }
 
 void BenchClient::scheduleMove() {
@@ -295,7 +304,7 @@ void BenchClient::scheduleMove() {
 void BenchClient::makeMove() {
   BenchTable& t = *table;
   HandModel& m = t.mirror;
-  if (m.getSeatToAct() != seat) return;
+  if (m.getSeatToAct() != seat || t.sending(otherSeat(seat))) return;
   // Keep the hand going: pass, draw from the stock, discard at random; never declare; end the
   // hand as drawn once the stock is empty.
   std::vector<HandMove> legal = m.getLegalMoves();
@@ -317,7 +326,7 @@ void BenchClient::makeMove() {
   p->PutText("cmd", cmd);
   p->PutInt("curDiscardCard", move.card == kNoCard ? 0 : move.card);
   _lastSend = Clock::now();
-  t.inFlight.push_back({cmd, _lastSend});
+  t.inFlight.push_back({cmd, _lastSend, seat});
   sendExt("playing_game_cmd_req", p);
   if (move.kind != MoveKind::kDrawnHand) onMirrorChanged();
 }
