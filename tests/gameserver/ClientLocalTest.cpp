@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -363,7 +364,13 @@ TEST_F(ClientLocalTest, DisconnectDropsWhatWasNotDeliveredYet) {
   EXPECT_FALSE(server->hasClient());
 }
 
+// The round trip is measured in real time, so each figure may carry the moment the in-process
+// answer really took (a busy machine can preempt it for a millisecond or two).
 TEST_F(ClientLocalTest, LagIsTheMeanOfTheLastTenRoundTrips) {
+  constexpr int kSlack = 3;
+  auto near = [](int expected) {
+    return ::testing::AllOf(::testing::Ge(expected), ::testing::Le(expected + kSlack));
+  };
   connectAndLogin();
   server->setLag(100);
   client->EnableLagMonitor(true, 2);
@@ -377,16 +384,17 @@ TEST_F(ClientLocalTest, LagIsTheMeanOfTheLastTenRoundTrips) {
   pumpAfter(0);  // the first ping goes at once
   for (int i = 0; i < 8; ++i) pumpAfter(2.0);
   pumpAfter(1.999);  // not due yet
-  EXPECT_EQ(lags, std::vector<int>(9, 100));
+  ASSERT_EQ(lags.size(), 9u);
+  EXPECT_THAT(lags, ::testing::Each(near(100)));
   server->setLag(1100);
   pumpAfter(0.001);  // the tenth
-  EXPECT_EQ(lags.back(), 200);  // (9 x 100 + 1100) / 10
+  EXPECT_THAT(lags.back(), near(200));  // (9 x 100 + 1100) / 10
   server->setLag(100);
   pumpAfter(2.0);  // the first 100 falls out of the window
-  EXPECT_EQ(lags.back(), 200);
+  EXPECT_THAT(lags.back(), near(200));
   server->setLag(0);
   pumpAfter(2.0);
-  EXPECT_EQ(lags.back(), 190);  // (8 x 100 + 1100 + 0) / 10
+  EXPECT_THAT(lags.back(), near(190));  // (8 x 100 + 1100 + 0) / 10
   EXPECT_EQ(lags.size(), 12u);
   client->EnableLagMonitor(false);
   pumpAfter(10.0);

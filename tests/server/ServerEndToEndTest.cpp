@@ -346,6 +346,12 @@ TEST_F(ServerEndToEndTest, SignUpLoginKickAndAccountsSurviveARestart) {
   };
   stats(9999, "not-the-code");
   stats(1234, ac);
+  // Requests of one connection are handled in order: its pong shows the statistics were taken
+  // before the other connection's login (connections are not ordered against each other).
+  auto ping = proto::makeRequest(proto::op::kPing);
+  ping->PutLong(proto::key::kTime, 1);
+  first.send(*ping);
+  ASSERT_TRUE(first.waitEvent(proto::ev::kPong));
 
   WireClient second(server.port());
   second.loginRegistered("4242", "tok-good");
