@@ -638,7 +638,7 @@ TEST_F(JoinTableLayerTest, StartGameBuildsTheOnlineMatchAndStartsTheTable) {
     ASSERT_NE(running, scene);
     std::vector<GamePlayScene*> tables = childrenOf<GamePlayScene>(running);
     ASSERT_EQ(tables.size(), 1u);
-    GameDetail* detail = tables[0]->getGameDetail();
+    const GameDetail* detail = tables[0]->getGameDetail();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->gameMode, GModeHollywood);
     EXPECT_EQ(detail->minimumBet, 800);
