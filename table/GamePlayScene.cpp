@@ -447,20 +447,7 @@ void GamePlayScene::registerListeners() {
   addCustomEventListener("sfs_connection_lost_by_kick", [] {
     GeneralFunction::doMenuFunction(GeneralFunction::kMenuMainMenu);
   });
-  addCustomEventListener("cmd_finish_deal", [this] { askForFirstDiscard(); });
-  addCustomEventListener("cmd_pass", [this] { opponentDidPass(); });
-  addCustomEventListener("cmd_pick_deck", [this] {
-    if (deckNode) deckNode->pickForOpponent();
-  });
-  addCustomEventListener("cmd_pick_discard", [this] {
-    if (discardedNode) discardedNode->pickForOpponent();
-  });
-  addCustomEventListener("cmd_knock", [this] { doKnockOrGin(STATUS_OPPONENT_KNOCK); });
-  addCustomEventListener("cmd_gin", [this] { doKnockOrGin(STATUS_OPPONENT_GIN); });
-  addCustomEventListener("cmd_biggin", [this] { doKnockOrGin(STATUS_OPPONENT_BIG_GIN); });
-  // The remaining online events (a relayed discard, the opponent leaving, a drawn online hand,
-  // the next online hand, turn time-outs, the connection quality) are handled with the
-  // online play of the table.
+  registerOnlineListeners();
 }
 
 void GamePlayScene::resetControl() {

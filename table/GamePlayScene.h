@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ class GamePlayScene : public GamePlaySceneBase,
   static constexpr float kClearTableSeconds = 0.25f;
   static constexpr float kWagerDelay = 0.5f;
   static constexpr float kPlayTimeReportSeconds = 15.0f;
+  static constexpr float kLeaveAfterMissedTurnsSeconds = 3.0f;
   // Analytics.
   static constexpr const char* kButtonsTracked = "Buttons Tracked";
   // Texts.
@@ -184,6 +186,24 @@ class GamePlayScene : public GamePlaySceneBase,
   void refreshArrowDirection(int direction);
   void showOpponentInfo(eng::CallbackAction* then);
 
+  // ---- online play ---------------------------------------------------------------------------
+  // The player's turn ran out: acts for the player once per turn (pass, draw, random discard)
+  // and counts the missed turn.
+  void processTimeOutForPlayer1();
+  // Counts one more missed turn; true when the limit is reached and the table is being left.
+  bool showMissedTurnNotifyAndLeaveTable();
+  // Waits for the player's running draw, then discards at random.
+  void waitUntilPlayer1FinishPickCardAndDiscardRandomCard();
+  // Throws a random card of the player's that may be thrown; nothing when there is none.
+  void forceDiscardRandomCardForPlayer1();
+  // The player's turn may time out now: not the opponent's turn, no declaration or discard of
+  // the player's own under way.
+  bool shouldDoTimeOutForPlayer1() const;
+  bool getPlayerTimedOut() const { return playerTimedOut; }
+  int getMissedTurnCount() const { return missedTurnCount; }
+  // Relayed commands waiting for the table to be ready for them.
+  size_t getWaitingCommandCount() const { return receivedCommands.size(); }
+
   // ---- what the computer sees -----------------------------------------------------------------
   std::vector<CardNumber>& getStockCards() override;
   const GameDetail* getGameDetail() const override { return gameDetail; }
@@ -253,6 +273,31 @@ class GamePlayScene : public GamePlaySceneBase,
   bool isLocalBotTable() const;
   bool isOnlineAgainstPerson() const;
   void sendCommand(const char* command);
+
+  // Online play.
+  struct ReceivedCommand {
+    std::string name;
+    CardNumber card;  // the discarded card of "cmd_discard", else kNoCard
+  };
+  void registerOnlineListeners();
+  void receiveCommand(const std::string& name);
+  bool isBusyForReceivedCommand() const;
+  void runReceivedCommands();
+  void playReceivedCommand(const ReceivedCommand& command);
+  void dropCommand(const ReceivedCommand& command, const std::string& why);
+  // A relayed move of the opponent has finished animating.
+  void opponentMoveLanded();
+  bool hasFinishDealArrived() const;
+  // The deal of an online hand against a person or a server robot is done.
+  void onlineDealDone();
+  void turnCountdownEnded(int serial);
+  void onTimeoutNotice(int serial, float waitLeft);
+  void opponentLeftTable();
+  void announceDrawnHand();
+  void startNextOnlineHand();
+  void refreshWifiStatus();
+  bool isOnlineMatchDecided();
+  bool isLeavingTable() const;
 
   // Declaration steps.
   void declare(int status);
@@ -359,4 +404,21 @@ class GamePlayScene : public GamePlaySceneBase,
   int shownCoins = 0;
   // The status of the declaration under way (0 none), for its delayed step.
   int pendingDeclaration = 0;
+
+  // Online: the opponent's commands in arrival order, played one at a time when the table is
+  // ready for them.
+  std::deque<ReceivedCommand> receivedCommands;
+  // A relayed move of the opponent is animating.
+  bool opponentMoveRunning = false;
+  // Counts the turn changes (each restart of the turn indicator); a time-out belongs to one.
+  int turnSerial = 0;
+  // The turn whose time-out the table has acted on (-1 none).
+  int timeoutHandledSerial = -1;
+  // The current turn has a local countdown (a turn time above 0).
+  bool turnTimed = false;
+  // The opponent left and the win was given: the match is decided.
+  bool opponentLeftPaid = false;
+  // Seconds left on the drawn-hand panel, and its timer's key.
+  int drawnHandCountdown = 0;
+  std::string drawnHandTimerKey = "schedulerUpdateDrawnHand";
 };

@@ -69,6 +69,9 @@ void GamePlayScene::restartGame(bool animate) {
   resetControl();
   missedTurnCount = 0;
   playerTimedOut = false;
+  receivedCommands.clear();
+  opponentMoveRunning = false;
+  timeoutHandledSerial = -1;
   gameStatus = STATUS_NONE;
   pendingDeclaration = 0;
   cardDistributor.reset();
@@ -263,7 +266,7 @@ void GamePlayScene::bringBottomBarBack(bool skipOffer) {
         if (skipOffer) return;
         self->handModel.finishDeal();
         if (self->isOnlineAgainstPerson()) {
-          self->sendCommand("cmd_finish_deal");
+          self->onlineDealDone();
           return;
         }
         self->askForFirstDiscard();
@@ -347,6 +350,7 @@ void GamePlayScene::opponentDidPass() {
     } else {
       offerUpCardToPlayer();
     }
+    opponentMoveLanded();
   }));
 }
 

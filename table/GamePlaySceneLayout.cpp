@@ -208,6 +208,8 @@ void GamePlayScene::closeNotify(bool animated) {
 // ---- the turn indicator -----------------------------------------------------------------------
 
 void GamePlayScene::refreshArrowDirection(int direction) {
+  // Every call but the discard arrow of the same turn starts a new turn (or ends the last).
+  if (direction != 4) ++turnSerial;
   if (!PanelProgress) {
     for (eng::Node* arrow : {ImageArrowPick1, ImageArrowPick2, ImageArrowDiscard}) {
       if (arrow) arrow->setVisible(false);
@@ -254,6 +256,9 @@ void GamePlayScene::refreshArrowDirection(int direction) {
   // The online turn countdown.
   progressTimer->stopAllActions();
   const float seconds = BaseGameServer::getInstance()->getTurnTimeOut() / 1000.0f;
+  turnTimed = seconds > 0;
+  if (!turnTimed) return;
+  const int serial = turnSerial;
   progressTimer->setRotation(angle + 90);
   progressTimer->setPercentage(100);
   progressTimer->setColor(eng::Color3B(0, 168, 0));
@@ -265,13 +270,7 @@ void GamePlayScene::refreshArrowDirection(int direction) {
                              eng::Sequence::create(eng::TintTo::create(seconds / 2, 255, 255, 0),
                                                    eng::TintTo::create(seconds / 2, 255, 0, 0))),
           1.8f),
-      eng::CallbackAction::create([self] {
-        // Acting for the player once the turn runs out belongs to the online table.
-        self->playerTimedOut = self->turnSide != 2 && self->gameStatus != STATUS_PLAYER_KNOCK &&
-                               self->gameStatus != STATUS_PLAYER_GIN &&
-                               self->gameStatus != STATUS_PLAYER_BIG_GIN &&
-                               self->gameStatus != STATUS_PLAYER_DISCARDING;
-      })));
+      eng::CallbackAction::create([self, serial] { self->turnCountdownEnded(serial); })));
 }
 
 void GamePlayScene::showOpponentInfo(eng::CallbackAction* then) {
@@ -287,6 +286,8 @@ void GamePlayScene::showOpponentInfo(eng::CallbackAction* then) {
 }
 
 void GamePlayScene::update(float dt) {
+  // A relayed command that waited for an animation goes on as soon as the table is ready.
+  if (!receivedCommands.empty()) runReceivedCommands();
   playTimeSeconds += dt;
   if (playTimeSeconds <= kPlayTimeReportSeconds) return;
   const GMode variant = gameDetail ? gameDetail->gameMode : GModeClassic;

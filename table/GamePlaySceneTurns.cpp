@@ -250,6 +250,7 @@ void GamePlayScene::discardedNodePickedByOpponent(DiscardedNode*, CardComponent*
 void GamePlayScene::player2DidFinishPickCard() {
   if (isOnlineAgainstPerson()) {
     eng::Random::rand();
+    opponentMoveLanded();
     return;
   }
   const float delay = thinkingDelay();
@@ -307,6 +308,7 @@ void GamePlayScene::opponentDiscardLanded() {
   refreshArrowDirection(3);
   if (btnDraw && deckNode && deckNode->remainCards() == 0) btnDraw->setVisible(true);
   saveGame();
+  if (isOnlineAgainstPerson()) opponentMoveLanded();
 }
 
 void GamePlayScene::showCardRemainMsg() {

@@ -502,6 +502,10 @@ void ShowHandLayer::startNextRoundCountdown() {
           GamePlayScene* table = self->gamePlayScene;
           table->doContinueGame();
           self->onClickClose(nullptr);
+        } else if (!localBot && self->btnLeaveTableNow) {
+          // The server's next hand is late: the player is not left on the reveal without a way
+          // out.
+          self->btnLeaveTableNow->setVisible(true);
         }
       },
       1.0f, key);
@@ -565,7 +569,7 @@ void ShowHandLayer::onClick(eng::Object* sender) {
     if (table) table->onClick(sender);
   } else if (name == "btnCloseMsgWin") {
     closeResultPanel(true);
-  } else if (name == "btnLeaveTable") {
+  } else if (name == "btnLeaveTable" || name == "btnLeaveTableNow") {
     BaseGameServer* server = BaseGameServer::getInstance();
     const bool online = server->currentGameDetail && server->currentGameDetail->isOnline;
     GeneralFunction::doMenuFunction(GeneralFunction::kMenuMainMenu);

@@ -1,0 +1,477 @@
+// The online side of the table: the opponent's relayed commands, the turn time-outs with the
+// missed-turn limit, the opponent leaving, the drawn online hand and the next online hand, the
+// lost connection and the connection-quality icon.
+
+#include <string>
+#include <vector>
+
+#include "app/AppGlobal.h"
+#include "app/CustomEventName.h"
+#include "app/GeneralFunction.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/Actions.h"
+#include "engine/core/ProgressNode.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "online/BaseGameServer.h"
+#include "online/TableInfo.h"
+#include "rules/CardText.h"
+#include "rules/GameDetail.h"
+#include "table/CardComponent.h"
+#include "table/DeckNode.h"
+#include "table/DiscardedNode.h"
+#include "table/GamePlayScene.h"
+#include "table/MenuPopupLayer.h"
+#include "table/OpponentNode.h"
+#include "table/PlayerNode.h"
+#include "table/ShowHandLayer.h"
+
+namespace {
+
+constexpr const char* kFinishDeal = "cmd_finish_deal";
+constexpr const char* kPass = "cmd_pass";
+constexpr const char* kPickDeck = "cmd_pick_deck";
+constexpr const char* kPickDiscard = "cmd_pick_discard";
+constexpr const char* kDiscard = "cmd_discard";
+constexpr const char* kKnock = "cmd_knock";
+constexpr const char* kGin = "cmd_gin";
+constexpr const char* kBigGin = "cmd_biggin";
+constexpr const char* kDraw = "cmd_draw";
+constexpr const char* kPassTimeout = "cmd_ask_for_pass_timeout";
+constexpr const char* kTurnTimeout = "cmd_turn_timeout";
+
+// The pause between two looks while a time-out notice or an automatic discard waits.
+constexpr float kPollSeconds = 0.02f;
+// A notice waits for the local timer at most the turn time and this long.
+constexpr float kTimeoutNoticeGrace = 1.0f;
+// The lag that empties the connection icon when the configured one is unusable.
+constexpr int kDefaultMaxLag = 1000;
+
+bool shownNow(const eng::Node* node) { return node && node->isVisible(); }
+void hide(eng::Node* node) {
+  if (node) node->setVisible(false);
+}
+
+}  // namespace
+
+// ---- listeners ------------------------------------------------------------------------------------
+
+void GamePlayScene::registerOnlineListeners() {
+  for (const char* command :
+       {kFinishDeal, kPass, kPickDeck, kPickDiscard, kDiscard, kKnock, kGin, kBigGin, kDraw}) {
+    const std::string name = command;
+    addCustomEventListener(command, [this, name] { receiveCommand(name); });
+  }
+  for (const char* notice : {kPassTimeout, kTurnTimeout}) {
+    addCustomEventListener(notice, [this] {
+      const float turn = BaseGameServer::getInstance()->getTurnTimeOut() / 1000.0f;
+      onTimeoutNotice(turnSerial, turn + kTimeoutNoticeGrace);
+    });
+  }
+  addCustomEventListener(CustomEventName::kOpponentLeaveTable, [this] { opponentLeftTable(); });
+  addCustomEventListener(CustomEventName::kStartRoundRes, [this] { startNextOnlineHand(); });
+  addCustomEventListener(CustomEventName::kUpdateWifiStatus, [this] { refreshWifiStatus(); });
+}
+
+bool GamePlayScene::isOnlineMatchDecided() {
+  return opponentLeftPaid || whoWinGame(-1, -1) > 0;
+}
+
+bool GamePlayScene::isLeavingTable() const {
+  TableInfo* table = BaseGameServer::getInstance()->tableInfo.get();
+  return table && table->hasLeftTable;
+}
+
+// ---- relayed commands -----------------------------------------------------------------------------
+
+void GamePlayScene::receiveCommand(const std::string& name) {
+  if (!gameDetail || !gameDetail->isOnline) {
+    eng::log("GamePlayScene: table command \"%s\" on an offline table: dropped", name.c_str());
+    return;
+  }
+  ReceivedCommand command{name, kNoCard};
+  if (name == kDiscard) {
+    TableInfo* table = BaseGameServer::getInstance()->tableInfo.get();
+    if (!table) {
+      eng::log("GamePlayScene: \"cmd_discard\" without a table record: dropped");
+      return;
+    }
+    // Read now: the player's own discard overwrites the record's card.
+    command.card = table->curDiscardCard;
+  }
+  receivedCommands.push_back(command);
+  runReceivedCommands();
+}
+
+bool GamePlayScene::isBusyForReceivedCommand() const {
+  if (isDealing || handModel.getPhase() == HandPhase::kDeal) return true;
+  if (opponentMoveRunning) return true;
+  // The player's own draw or discard is still flying.
+  return gameStatus == STATUS_PLAYER_PICK_DECK || gameStatus == STATUS_PLAYER_PICK_DISCARD ||
+         gameStatus == STATUS_PLAYER_DISCARDING;
+}
+
+void GamePlayScene::runReceivedCommands() {
+  while (!receivedCommands.empty()) {
+    if (isLeavingTable() || opponentLeftPaid) {
+      receivedCommands.clear();
+      return;
+    }
+    if (isBusyForReceivedCommand()) return;
+    const ReceivedCommand command = receivedCommands.front();
+    receivedCommands.pop_front();
+    playReceivedCommand(command);
+  }
+}
+
+void GamePlayScene::dropCommand(const ReceivedCommand& command, const std::string& why) {
+  eng::log("GamePlayScene: received \"%s\"%s%s dropped (%s)", command.name.c_str(),
+           command.card == kNoCard ? "" : " of ",
+           command.card == kNoCard ? "" : cardText(command.card).c_str(), why.c_str());
+}
+
+void GamePlayScene::playReceivedCommand(const ReceivedCommand& command) {
+  const std::string& name = command.name;
+  const HandPhase phase = handModel.getPhase();
+  if (name == kFinishDeal) {
+    if (phase != HandPhase::kUpCardOffer || askedPlayer || askedOpponent) {
+      dropCommand(command, "the offer has already started");
+      return;
+    }
+    askForFirstDiscard();
+    return;
+  }
+  if (name == kDraw) {
+    const std::string fault = handModel.findMoveFault(HandMove::drawnHand(handModel.getSeatToAct()));
+    if (!fault.empty()) {
+      dropCommand(command, fault);
+      return;
+    }
+    tellModel(HandMove::drawnHand(handModel.getSeatToAct()));
+    announceDrawnHand();
+    return;
+  }
+  // The opponent's own moves: each only when the rules let the opponent make it now.
+  std::string fault;
+  if (name == kPass) {
+    fault = handModel.findMoveFault(HandMove::pass(kOpponentSeat));
+    if (fault.empty() && !askedOpponent) fault = "the up-card was not offered to the opponent";
+    if (fault.empty()) {
+      opponentMoveRunning = true;
+      opponentDidPass();
+    }
+  } else if (name == kPickDeck) {
+    fault = handModel.findMoveFault(HandMove::stockToHand(kOpponentSeat));
+    if (fault.empty() && (!deckNode || deckNode->remainCards() == 0)) fault = "the stock is empty";
+    if (fault.empty()) {
+      opponentMoveRunning = true;
+      deckNode->pickForOpponent();
+    }
+  } else if (name == kPickDiscard) {
+    const bool offer = phase == HandPhase::kUpCardOffer;
+    fault = handModel.findMoveFault(offer ? HandMove::takeUpCard(kOpponentSeat)
+                                          : HandMove::pileToHand(kOpponentSeat));
+    if (fault.empty() && offer && !askedOpponent) {
+      fault = "the up-card was not offered to the opponent";
+    }
+    if (fault.empty() && (!discardedNode || discardedNode->getVecCards().empty())) {
+      fault = "the pile is empty";
+    }
+    if (fault.empty()) {
+      opponentMoveRunning = true;
+      discardedNode->pickForOpponent();
+    }
+  } else if (name == kDiscard) {
+    fault = handModel.findMoveFault(HandMove::handToPile(kOpponentSeat, command.card));
+    if (fault.empty() && (!opponentNode || !opponentNode->getCardComponent(command.card))) {
+      fault = "the opponent's hand view lacks the card";
+    }
+    if (fault.empty()) {
+      opponentMoveRunning = true;
+      opponentNode->discard(command.card, nullptr);
+    }
+  } else if (name == kKnock || name == kGin || name == kBigGin) {
+    if (phase != HandPhase::kDiscard || handModel.getSeatToAct() != kOpponentSeat) {
+      fault = "not after the opponent's draw";
+    } else {
+      const int status = name == kKnock ? STATUS_OPPONENT_KNOCK
+                         : name == kGin ? STATUS_OPPONENT_GIN
+                                        : STATUS_OPPONENT_BIG_GIN;
+      // The rules refuse a declaration the opponent's cards do not allow (logged there).
+      doKnockOrGin(status);
+      if (!handModel.isDeclared()) fault = "the rules refuse it";
+    }
+  } else {
+    fault = "not a command of the table";
+  }
+  if (!fault.empty()) dropCommand(command, fault);
+}
+
+void GamePlayScene::opponentMoveLanded() {
+  opponentMoveRunning = false;
+  runReceivedCommands();
+}
+
+bool GamePlayScene::hasFinishDealArrived() const {
+  for (const auto& entry : BaseGameServer::getInstance()->commandHistory) {
+    if (entry && entry->cmd == kFinishDeal) return true;
+  }
+  return false;
+}
+
+void GamePlayScene::onlineDealDone() {
+  sendCommand(kFinishDeal);
+  // The opponent may have finished dealing before this table was there to hear it: the
+  // client keeps the hand's received commands.
+  bool queued = false;
+  for (const ReceivedCommand& command : receivedCommands) queued |= command.name == kFinishDeal;
+  if (!queued && hasFinishDealArrived()) {
+    receivedCommands.push_front({kFinishDeal, kNoCard});
+  }
+  runReceivedCommands();
+}
+
+// ---- time-outs --------------------------------------------------------------------------------------
+
+bool GamePlayScene::shouldDoTimeOutForPlayer1() const {
+  return turnSide != 2 && gameStatus != STATUS_PLAYER_KNOCK && gameStatus != STATUS_PLAYER_GIN &&
+         gameStatus != STATUS_PLAYER_BIG_GIN && gameStatus != STATUS_PLAYER_DISCARDING;
+}
+
+void GamePlayScene::turnCountdownEnded(int serial) {
+  if (serial != turnSerial) return;
+  if (isLocalBotTable()) {
+    processTimeOutForPlayer1();
+  } else {
+    playerTimedOut = shouldDoTimeOutForPlayer1();
+  }
+}
+
+void GamePlayScene::onTimeoutNotice(int serial, float waitLeft) {
+  if (isLeavingTable()) return;
+  if (serial != turnSerial) {
+    eng::log("GamePlayScene: a time-out notice of a turn that has passed: dropped");
+    return;
+  }
+  if (timeoutHandledSerial == serial) {
+    eng::log("GamePlayScene: a second time-out notice for the same turn: dropped");
+    return;
+  }
+  // Without a local countdown there is nothing to wait for.
+  if (playerTimedOut || !turnTimed) {
+    processTimeOutForPlayer1();
+    return;
+  }
+  if (waitLeft <= 0) {
+    eng::log("GamePlayScene: the time-out notice came long before the turn ran out: dropped");
+    return;
+  }
+  // The server's notice waits until the table's own timer has run out.
+  runAfter(kPollSeconds, [this, serial, waitLeft] { onTimeoutNotice(serial, waitLeft - kPollSeconds); });
+}
+
+void GamePlayScene::processTimeOutForPlayer1() {
+  if (!shouldDoTimeOutForPlayer1() || isLeavingTable()) return;
+  if (timeoutHandledSerial == turnSerial) return;
+  timeoutHandledSerial = turnSerial;
+  playerTimedOut = true;
+  if (playerNode) playerNode->deActivate();
+  if (deckNode) deckNode->deactivate();
+  if (discardedNode) discardedNode->deactivate();
+  if (showMissedTurnNotifyAndLeaveTable()) return;
+  if (shownNow(btnPass)) {
+    playerTimedOut = false;
+    onClickPass(btnPass);
+  } else if (shownNow(btnDraw)) {
+    if (isLocalBotTable()) {
+      if (tellModel(HandMove::drawnHand(kPlayerSeat))) restartGame(true);
+    } else {
+      processDraw();
+    }
+  } else if (gameStatus == STATUS_NONE || gameStatus == STATUS_OPPONENT_TURN) {
+    eng::Ptr<GamePlayScene> self(this);
+    deckNodePickedByPlayer(deckNode, eng::CallbackAction::create(
+                                         [self] { self->forceDiscardRandomCardForPlayer1(); }));
+  } else if (gameStatus == STATUS_PLAYER_PICK_DECK || gameStatus == STATUS_PLAYER_PICK_DISCARD) {
+    waitUntilPlayer1FinishPickCardAndDiscardRandomCard();
+  } else if (gameStatus == STATUS_PLAYER_MUST_DISCARD) {
+    forceDiscardRandomCardForPlayer1();
+  }
+}
+
+void GamePlayScene::waitUntilPlayer1FinishPickCardAndDiscardRandomCard() {
+  if (playerNode) playerNode->deActivate();
+  runAfter(kPollSeconds, [this] {
+    if (gameStatus == STATUS_PLAYER_MUST_DISCARD) {
+      forceDiscardRandomCardForPlayer1();
+    } else if (gameStatus == STATUS_PLAYER_PICK_DECK || gameStatus == STATUS_PLAYER_PICK_DISCARD) {
+      waitUntilPlayer1FinishPickCardAndDiscardRandomCard();
+    } else {
+      eng::log("GamePlayScene: the draw ended in status %d: no automatic discard", gameStatus);
+    }
+  });
+}
+
+void GamePlayScene::forceDiscardRandomCardForPlayer1() {
+  if (!playerNode) return;
+  playerNode->deActivate();
+  hide(btnPass);
+  hide(btnKnock);
+  hide(btnGoGin);
+  hide(btnDraw);
+  std::vector<CardComponent*> playable;
+  for (int number : playerNode->getVecCards()) {
+    CardComponent* card = playerNode->getCardComponent(number);
+    if (card && card->isEnableCard() &&
+        handModel.findMoveFault(HandMove::handToPile(kPlayerSeat, number)).empty()) {
+      playable.push_back(card);
+    }
+  }
+  if (playable.empty()) {
+    eng::log("GamePlayScene: no card may be thrown for the player: no automatic discard");
+    return;
+  }
+  eng::Ptr<CardComponent> card(
+      playable[eng::Random::randomInt(0, static_cast<int>(playable.size()) - 1)]);
+  if (!tellModel(HandMove::handToPile(kPlayerSeat, card->getCardNumber()))) return;
+  gameStatus = STATUS_PLAYER_DISCARDING;
+  eng::Ptr<GamePlayScene> self(this);
+  playerNode->discard(card, eng::CallbackAction::create([self, card] {
+                        self->playerNodeDidFinishDiscard(self->playerNode, card);
+                      }));
+}
+
+bool GamePlayScene::showMissedTurnNotifyAndLeaveTable() {
+  TableInfo* table = BaseGameServer::getInstance()->tableInfo.get();
+  if (!table) return false;
+  const int n = ++missedTurnCount;
+  char text[192];
+  if (n < table->maxNumOfMissedTurn) {
+    std::snprintf(text, sizeof(text),
+                  "You missed %d turn%s! If you don't play %d times continuously, you will be "
+                  "kicked out from table.",
+                  n, n > 1 ? "s" : "", table->maxNumOfMissedTurn);
+    showNotify(text);
+    return false;
+  }
+  table->hasLeftTable = true;
+  receivedCommands.clear();
+  std::snprintf(text, sizeof(text),
+                "You missed %d turns continuously. You will be kicked out from table shortly.", n);
+  showNotify(text);
+  runAfter(kLeaveAfterMissedTurnsSeconds, [] { MenuPopupLayer::processLeaveTable(); });
+  return true;
+}
+
+// ---- the opponent leaving, the drawn hand, the next hand ---------------------------------------------
+
+void GamePlayScene::opponentLeftTable() {
+  if (!gameDetail || !gameDetail->isOnline) return;
+  if (opponentLeftPaid || isOnlineMatchDecided() ||
+      (showHandLayer && showHandLayer->matchResult > 0)) {
+    eng::log("GamePlayScene: the opponent left a decided match: nothing changes");
+    return;
+  }
+  opponentLeftPaid = true;
+  // Nothing of the hand may go on under the win.
+  stopAllActions();
+  receivedCommands.clear();
+  opponentMoveRunning = false;
+  unschedule(drawnHandTimerKey);
+  stopTurnIndicator();
+  if (playerNode) playerNode->deActivate();
+  if (deckNode) deckNode->deactivate();
+  if (discardedNode) discardedNode->deactivate();
+  for (eng::Node* button : {btnPass, btnKnock, btnGoGin, btnDraw}) hide(button);
+  hide(PanelDrawInfo);
+  if (showHandLayer) showHandLayer->onClickClose(nullptr);
+  showNotify("Congrats! Opponent left the table, so you win the wager.");
+  ShowHandLayer* reveal = ShowHandLayer::newInstance();
+  if (!reveal) return;
+  showHandLayer = reveal;
+  addChild(reveal, kRevealDepth);
+  reveal->gamePlayScene = this;
+  reveal->doRoundOrGameOver(true, 0, true);
+}
+
+void GamePlayScene::announceDrawnHand() {
+  if (gameDetail) gameDetail->switchDealer();
+  for (eng::Node* button : {btnPass, btnKnock, btnGoGin, btnDraw}) hide(button);
+  if (playerNode) playerNode->deActivate();
+  if (deckNode) deckNode->deactivate();
+  if (discardedNode) discardedNode->deactivate();
+  TableInfo* table = BaseGameServer::getInstance()->tableInfo.get();
+  if (PanelDrawInfo) {
+    if (progressTimer) progressTimer->stopAllActions();
+    PanelDrawInfo->setVisible(true);
+    auto* countdown = getChildByNameRecursively<eng::ui::Text>("TextCountDownNewRound",
+                                                               PanelDrawInfo);
+    if (countdown && table) {
+      if (auto* message = getChildByNameRecursively<eng::ui::Text>("TextMessage", PanelDrawInfo)) {
+        message->setString(turnSide == 2 ? "Opponent Want To Draw\nNew Round Will Start In"
+                                         : "New Round Will Start In");
+      }
+      drawnHandCountdown = table->timeNewRound / 1000;
+      countdown->setString(std::to_string(drawnHandCountdown));
+      unschedule(drawnHandTimerKey);
+      drawnHandTimerKey =
+          "schedulerUpdate" + std::to_string(static_cast<long>(eng::Clock::wallSeconds()));
+      const std::string key = drawnHandTimerKey;
+      eng::Ptr<eng::ui::Text> text(countdown);
+      schedule(
+          [this, text, key](float) {
+            --drawnHandCountdown;
+            text->setString(std::to_string(drawnHandCountdown));
+            if (drawnHandCountdown < 1) unschedule(key);
+          },
+          1.0f, key);
+    }
+  }
+  BaseGameServer::getInstance()->playNewRound();
+}
+
+void GamePlayScene::startNextOnlineHand() {
+  if (!gameDetail || !gameDetail->isOnline || isLeavingTable() || isOnlineMatchDecided()) {
+    eng::log("GamePlayScene: \"start_round_res\" on a table without an undecided online "
+             "match: ignored");
+    return;
+  }
+  unschedule(drawnHandTimerKey);
+  receivedCommands.clear();
+  opponentMoveRunning = false;
+  if (showHandLayer) {
+    doContinueGame();
+    if (showHandLayer) showHandLayer->onClickClose(nullptr);
+  } else {
+    hide(PanelDrawInfo);
+    restartGame(true);
+  }
+}
+
+// ---- connection ---------------------------------------------------------------------------------------
+
+void GamePlayScene::refreshWifiStatus() {
+  if (!WifiSignalImageView) return;
+  int maxLag = GeneralFunction::sharedGeneralFunction()->numMaxLagValue;
+  if (maxLag <= 0) {
+    eng::log("GamePlayScene: a maximum lag of %d is unusable: %d taken", maxLag, kDefaultMaxLag);
+    maxLag = kDefaultMaxLag;
+  }
+  const int lag = BaseGameServer::getInstance()->lagValue;
+  const float q = static_cast<float>(maxLag - lag) / static_cast<float>(maxLag);
+  const int level = q < 0.1f ? 1 : q < 0.4f ? 2 : q < 0.75f ? 3 : 4;
+  if (WifiSignalImageView->getTag() == level) return;
+  WifiSignalImageView->setTag(level);
+  const std::string picture = "UI/CommonUI/wifi" + std::to_string(level) + ".png";
+  WifiSignalImageView->loadTexture(picture);
+  WifiSignalImageView->stopAllActions();
+  WifiSignalImageView->setOpacity(255);
+  if (level >= 3) {
+    WifiSignalImageView->runAction(
+        eng::Sequence::create(eng::Delay::create(level == 3 ? 1.1f : 1.3f),
+                              eng::FadeOut::create(0.45f)));
+  }
+}

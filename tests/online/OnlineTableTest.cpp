@@ -1,0 +1,589 @@
+// The table in an online match against a person, driven through the game-server client by the
+// in-process server: relayed commands in and out of turn, time-outs and missed turns, the lost
+// connection, the opponent leaving, the next hand and the connection icon.
+#include <algorithm>
+#include <functional>
+
+#include "OnlineTestSupport.h"
+
+#include "app/CustomEventName.h"
+#include "app/UserController.h"
+#include "engine/base/Random.h"
+#include "engine/test/Host.h"
+#include "engine/ui/ImageView.h"
+#include "rules/CardNumber.h"
+#include "rules/GameDetail.h"
+#include "table/DeckNode.h"
+#include "table/DiscardedNode.h"
+#include "table/GamePlayScene.h"
+#include "table/OpponentNode.h"
+#include "table/PlayerNode.h"
+#include "table/ShowHandLayer.h"
+
+namespace {
+
+// A deal as the server sends it. Nobody holds a meld but in the gin deal, where the opponent
+// holds the spades ace to ten and goes gin after any draw.
+struct Deal {
+  std::vector<int32_t> mine;
+  std::vector<int32_t> theirs;
+  int32_t upCard = 0;
+  std::vector<int32_t> stock;  // last = top
+};
+
+Deal makeDeal(bool opponentGinReady) {
+  Deal deal;
+  if (opponentGinReady) {
+    deal.mine = {101, 103, 105, 107, 109, 202, 204, 206, 208, 210};
+    deal.theirs = {401, 402, 403, 404, 405, 406, 407, 408, 409, 410};
+  } else {
+    deal.mine = {101, 103, 105, 107, 109, 202, 204, 206, 208, 210};
+    deal.theirs = {302, 304, 306, 308, 310, 401, 403, 405, 407, 409};
+  }
+  deal.upCard = 111;
+  for (int suit = 1; suit <= 4; ++suit) {
+    for (int rank = 1; rank <= 13; ++rank) {
+      const int32_t card = makeCard(suit, rank);
+      auto held = [card](const std::vector<int32_t>& cards) {
+        return std::find(cards.begin(), cards.end(), card) != cards.end();
+      };
+      if (!held(deal.mine) && !held(deal.theirs) && card != deal.upCard) {
+        deal.stock.push_back(card);
+      }
+    }
+  }
+  return deal;
+}
+
+class OnlineTableTest : public OnlineFixture {
+ protected:
+  static constexpr int32_t kTurnMillis = 2000;
+  static constexpr int32_t kWager = 300;
+
+  OnlineTableTest() {
+    eng::test::Host::setWallEpoch(1700000000.0);
+    global()->setAnimationOn(false);
+    global()->setPlayDoubleTap(false);
+    global()->setUserCoins(5000);
+    connectAndLogin();
+    server->joinRoom("table1");
+    runFor(0.1);
+    seatAtTable();
+  }
+  ~OnlineTableTest() override { gsClient->currentGameDetail = nullptr; }
+
+  // "start_game_res" of a new match with the deal; the player deals when playerDeals.
+  void sendStart(const Deal& deal, bool playerDeals, int32_t missedLimit = 3) {
+    auto hand = gs::SFSObject::NewInstance();
+    hand->PutInt("playTurnTime", kTurnMillis);
+    hand->PutInt("firstPlayTurnTime", kTurnMillis);
+    hand->PutInt("dealerID", playerDeals ? kMyId : kOpponentId);
+    hand->PutInt("firstDiscardCard", deal.upCard);
+    hand->PutBool("isDataForNewGame", true);
+    hand->PutInt("aiLevel", 1);
+    hand->PutInt("maxNumOfMissedTurn", missedLimit);
+    hand->PutInt("testGameMode", 0);
+    hand->PutIntArray("listDeckCard", deal.stock);
+    hand->PutIntArray("uCards" + std::to_string(kMyId), deal.mine);
+    hand->PutIntArray("uCards" + std::to_string(kOpponentId), deal.theirs);
+    auto params = gs::SFSObject::NewInstance();
+    params->PutSFSObject("start_game_res", hand);
+    server->extension("start_game_res", params);
+    pump();
+  }
+  // A fresh table playing the deal, dealt, waiting for the opponent's end of deal.
+  void openTable(const Deal& deal, bool playerDeals = true, int32_t missedLimit = 3) {
+    if (table) {
+      table->removeFromParent();
+      table = nullptr;
+      pump();
+    }
+    nextId = 1;
+    sendStart(deal, playerDeals, missedLimit);
+    table = GamePlayScene::newInstance();
+    ASSERT_NE(table, nullptr);
+    scene->addChild(table);
+    pump();
+    GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, playerDeals);
+    detail->minimumBet = kWager;
+    detail->winPoint = 100;
+    detail->isOnline = true;
+    table->initWithGameDetail(detail);
+    ASSERT_TRUE(runUntil([this] { return !table->getIsDealing(); }));
+    runFor(0.1);
+  }
+  void command(const std::string& name, int32_t card = -1) {
+    server->extension("playing_game_cmd_res", makeCommand(nextId++, name, card));
+    pump();
+  }
+  bool runUntil(const std::function<bool()>& done, double seconds = 20.0) {
+    const double end = host.elapsed() + seconds;
+    while (host.elapsed() < end) {
+      if (done()) return true;
+      pump();
+    }
+    return done();
+  }
+  // Lets the animations of the last move play out.
+  void settle() { runFor(1.5); }
+
+  const HandModel& model() const { return table->getHandModel(); }
+  HandPhase phase() const { return model().getPhase(); }
+  Seat toAct() const { return model().getSeatToAct(); }
+  size_t sentCount(const std::string& name) const {
+    size_t n = 0;
+    for (const auto& request : server->extensionRequests("playing_game_cmd_req")) {
+      const auto params = request.params();
+      if (params && params->GetText("cmd").value_or("") == name) ++n;
+    }
+    return n;
+  }
+  std::string notice() const {
+    auto* label = AppGlobal::getChildByNameRecursively<eng::ui::Text>("LabelMessage", table);
+    return label ? label->getString() : "";
+  }
+  bool visible(const char* name) const {
+    auto* node = AppGlobal::getChildByNameRecursively<eng::Node>(name, table);
+    return node && node->isVisible();
+  }
+
+  // ---- stages of a hand (player deals, so the up-card goes to the player first) ---------
+ public:
+  void offerToPlayer() { command("cmd_finish_deal"); }
+  void offerToOpponent() {
+    offerToPlayer();
+    table->onClickPass(nullptr);
+    runFor(0.1);
+  }
+  // The player took the up-card and threw a card: the opponent draws.
+  void opponentDraws() {
+    offerToPlayer();
+    table->discardedNodePickedByPlayer(nullptr, nullptr);
+    settle();
+    throwFirstCard();
+  }
+  void throwFirstCard() {
+    for (int card : table->getPlayerNode()->getVecCards()) {
+      if (model().findMoveFault(HandMove::handToPile(kPlayerSeat, card)).empty()) {
+        CardComponent* widget = table->getPlayerNode()->getCardComponent(card);
+        table->onTouchCardComponent(widget, eng::ui::Widget::TouchEventType::ENDED);
+        break;
+      }
+    }
+    settle();
+  }
+  void opponentDiscards() {
+    opponentDraws();
+    command("cmd_pick_deck");
+    settle();
+  }
+  void playerDraws() {
+    opponentDiscards();
+    command("cmd_discard", 302);
+    settle();
+  }
+
+
+ protected:
+  GamePlayScene* table = nullptr;
+  int32_t nextId = 1;
+};
+
+// ---- relayed commands -------------------------------------------------------------------------
+
+TEST_F(OnlineTableTest, EachCommandPlaysOnlyInTheOpponentsTurn) {
+  struct Case {
+    const char* stage;
+    std::function<void(OnlineTableTest*)> setUp;
+    const char* command;
+    int32_t card;
+    bool played;
+    HandPhase phaseAfter;
+    Seat seatAfter;
+  };
+  using T = OnlineTableTest;
+  const Case cases[] = {
+      // The up-card offered to the player: nothing of the opponent's is in turn.
+      {"offer to player", &T::offerToPlayer, "cmd_pass", -1, false, HandPhase::kUpCardOffer,
+       kPlayerSeat},
+      {"offer to player", &T::offerToPlayer, "cmd_pick_discard", -1, false,
+       HandPhase::kUpCardOffer, kPlayerSeat},
+      {"offer to player", &T::offerToPlayer, "cmd_pick_deck", -1, false, HandPhase::kUpCardOffer,
+       kPlayerSeat},
+      // The player passed: the opponent may pass or take the up-card, not draw from the stock.
+      {"offer to opponent", &T::offerToOpponent, "cmd_pass", -1, true, HandPhase::kDraw,
+       kPlayerSeat},
+      {"offer to opponent", &T::offerToOpponent, "cmd_pick_discard", -1, true,
+       HandPhase::kDiscard, kOpponentSeat},
+      {"offer to opponent", &T::offerToOpponent, "cmd_pick_deck", -1, false,
+       HandPhase::kUpCardOffer, kOpponentSeat},
+      {"offer to opponent", &T::offerToOpponent, "cmd_discard", 302, false,
+       HandPhase::kUpCardOffer, kOpponentSeat},
+      // The opponent's draw.
+      {"opponent draws", &T::opponentDraws, "cmd_pick_deck", -1, true, HandPhase::kDiscard,
+       kOpponentSeat},
+      {"opponent draws", &T::opponentDraws, "cmd_pick_discard", -1, true, HandPhase::kDiscard,
+       kOpponentSeat},
+      {"opponent draws", &T::opponentDraws, "cmd_discard", 302, false, HandPhase::kDraw,
+       kOpponentSeat},
+      {"opponent draws", &T::opponentDraws, "cmd_knock", -1, false, HandPhase::kDraw,
+       kOpponentSeat},
+      {"opponent draws", &T::opponentDraws, "cmd_pass", -1, false, HandPhase::kDraw,
+       kOpponentSeat},
+      // The opponent's discard: only a card it holds; a knock its deadwood does not allow is
+      // refused by the rules.
+      {"opponent discards", &T::opponentDiscards, "cmd_discard", 302, true, HandPhase::kDraw,
+       kPlayerSeat},
+      {"opponent discards", &T::opponentDiscards, "cmd_discard", 103, false, HandPhase::kDiscard,
+       kOpponentSeat},
+      {"opponent discards", &T::opponentDiscards, "cmd_discard", 999, false, HandPhase::kDiscard,
+       kOpponentSeat},
+      {"opponent discards", &T::opponentDiscards, "cmd_knock", -1, false, HandPhase::kDiscard,
+       kOpponentSeat},
+      {"opponent discards", &T::opponentDiscards, "cmd_pick_discard", -1, false,
+       HandPhase::kDiscard, kOpponentSeat},
+      // The player's draw: nothing of the opponent's; a drawn hand needs an empty stock.
+      {"player draws", &T::playerDraws, "cmd_pick_deck", -1, false, HandPhase::kDraw,
+       kPlayerSeat},
+      {"player draws", &T::playerDraws, "cmd_discard", 304, false, HandPhase::kDraw, kPlayerSeat},
+      {"player draws", &T::playerDraws, "cmd_gin", -1, false, HandPhase::kDraw, kPlayerSeat},
+      {"player draws", &T::playerDraws, "cmd_draw", -1, false, HandPhase::kDraw, kPlayerSeat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stage) + " / " + c.command);
+    openTable(makeDeal(false));
+    c.setUp(this);
+    const size_t opponentCards = table->getOpponentNode()->getVecCards().size();
+    const size_t pileCards = table->getDiscardedNode()->getVecCards().size();
+    log.clear();
+    command(c.command, c.card);
+    settle();
+    EXPECT_EQ(phase(), c.phaseAfter) << phaseText(phase());
+    EXPECT_EQ(toAct(), c.seatAfter);
+    EXPECT_EQ(table->getWaitingCommandCount(), 0u);
+    EXPECT_EQ(log.contains("dropped"), !c.played) << ::testing::PrintToString(log.lines());
+    if (!c.played) {
+      EXPECT_EQ(table->getOpponentNode()->getVecCards().size(), opponentCards);
+      EXPECT_EQ(table->getDiscardedNode()->getVecCards().size(), pileCards);
+    }
+  }
+}
+
+TEST_F(OnlineTableTest, OpponentsDiscardShowsTheRelayedCardInItsHandAndOnThePile) {
+  openTable(makeDeal(false));
+  opponentDiscards();
+  command("cmd_discard", 308);
+  settle();
+  const auto& theirs = table->getOpponentNode()->getVecCards();
+  EXPECT_EQ(std::count(theirs.begin(), theirs.end(), 308), 0);
+  EXPECT_EQ(theirs.size(), 10u);
+  EXPECT_EQ(table->getDiscardedNode()->getLastDiscardedCardNum(), 308);
+  EXPECT_EQ(model().getPileTop(), 308);
+  EXPECT_TRUE(table->getDeckNode()->isActivate()) << "the player's draw follows";
+}
+
+TEST_F(OnlineTableTest, EarlyEndOfDealAndCommandsDuringAnimationsWaitTheirTurn) {
+  global()->setAnimationOn(true);
+  const Deal deal = makeDeal(false);
+  // The opponent's end of deal arrives before this table exists.
+  sendStart(deal, false);
+  command("cmd_finish_deal");
+  table = GamePlayScene::newInstance();
+  ASSERT_NE(table, nullptr);
+  scene->addChild(table);
+  pump();
+  GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, false);
+  detail->minimumBet = kWager;
+  detail->isOnline = true;
+  table->initWithGameDetail(detail);
+  ASSERT_TRUE(runUntil([this] { return table->getAskedOpponent(); }))
+      << "the offer starts when the own deal is done";
+  EXPECT_EQ(sentCount("cmd_finish_deal"), 1u);
+  // The opponent takes the up-card and throws it on in the same frame: the throw waits for
+  // the card to arrive.
+  command("cmd_pick_discard");
+  EXPECT_EQ(table->getWaitingCommandCount(), 0u);
+  command("cmd_discard", 302);
+  EXPECT_EQ(table->getWaitingCommandCount(), 1u) << "the draw is still flying";
+  ASSERT_TRUE(runUntil([this] { return phase() == HandPhase::kDraw && toAct() == kPlayerSeat; }));
+  EXPECT_EQ(table->getWaitingCommandCount(), 0u);
+  EXPECT_EQ(model().getPileTop(), 302);
+  const auto& theirs = table->getOpponentNode()->getVecCards();
+  EXPECT_EQ(std::count(theirs.begin(), theirs.end(), 111), 1) << "the up-card stays there";
+}
+
+// ---- time-outs and missed turns -----------------------------------------------------------------
+
+TEST_F(OnlineTableTest, TimeOutWaitsForTheLocalTimerAndActsOncePerTurn) {
+  openTable(makeDeal(false));
+  playerDraws();
+  ASSERT_EQ(toAct(), kPlayerSeat);
+  // Two notices of the same turn before the local timer ran out.
+  command("cmd_turn_timeout");
+  command("cmd_ask_for_pass_timeout");
+  runFor(0.5);
+  EXPECT_EQ(phase(), HandPhase::kDraw) << "the notice waits for the local timer";
+  EXPECT_EQ(table->getMissedTurnCount(), 0);
+  runFor(kTurnMillis / 1000.0 + 1.0);
+  EXPECT_EQ(sentCount("cmd_pick_deck"), 1u);
+  EXPECT_EQ(sentCount("cmd_discard"), 2u) << "one discard of the player's own, one automatic";
+  EXPECT_EQ(table->getMissedTurnCount(), 1);
+  EXPECT_EQ(phase(), HandPhase::kDraw);
+  EXPECT_EQ(toAct(), kOpponentSeat);
+  EXPECT_EQ(notice(),
+            "You missed 1 turn! If you don't play 3 times continuously, you will be kicked out "
+            "from table.");
+  // A late notice of the passed turn changes nothing.
+  command("cmd_turn_timeout");
+  runFor(kTurnMillis / 1000.0 + 1.5);
+  EXPECT_EQ(table->getMissedTurnCount(), 1);
+  EXPECT_EQ(sentCount("cmd_pick_deck"), 1u);
+  EXPECT_EQ(toAct(), kOpponentSeat);
+}
+
+TEST_F(OnlineTableTest, MissedTurnsWarnBelowTheLimitAndLeaveTheTableAtIt) {
+  openTable(makeDeal(false));
+  offerToPlayer();
+  // First miss: the offer passes for the player.
+  runFor(kTurnMillis / 1000.0 + 0.2);
+  command("cmd_ask_for_pass_timeout");
+  runFor(0.2);
+  EXPECT_EQ(sentCount("cmd_pass"), 1u);
+  EXPECT_EQ(notice(),
+            "You missed 1 turn! If you don't play 3 times continuously, you will be kicked out "
+            "from table.");
+  // The opponent passes as well: the player must draw; the second miss draws and throws.
+  command("cmd_pass");
+  settle();
+  ASSERT_EQ(toAct(), kPlayerSeat);
+  command("cmd_turn_timeout");
+  runFor(kTurnMillis / 1000.0 + 1.0);
+  EXPECT_EQ(sentCount("cmd_pick_deck"), 1u);
+  EXPECT_EQ(sentCount("cmd_discard"), 1u);
+  EXPECT_EQ(notice(),
+            "You missed 2 turns! If you don't play 3 times continuously, you will be kicked out "
+            "from table.");
+  // The opponent's turn, then the third miss: exactly the limit.
+  command("cmd_pick_deck");
+  settle();
+  command("cmd_discard", 304);
+  settle();
+  ASSERT_EQ(toAct(), kPlayerSeat);
+  command("cmd_turn_timeout");
+  ASSERT_TRUE(runUntil([this] { return gsClient->tableInfo->hasLeftTable; }, 3.0));
+  EXPECT_EQ(notice(),
+            "You missed 3 turns continuously. You will be kicked out from table shortly.");
+  ASSERT_TRUE(gsClient->tableInfo);
+  EXPECT_TRUE(gsClient->tableInfo->hasLeftTable);
+  EXPECT_EQ(sentCount("cmd_pick_deck"), 1u) << "nothing is played for the player at the limit";
+  EXPECT_EQ(toAct(), kPlayerSeat);
+  const size_t leaves = server->requests("leave").size();
+  runFor(2.8);
+  EXPECT_EQ(server->requests("leave").size(), leaves);
+  runFor(0.4);
+  EXPECT_EQ(server->requests("leave").size(), leaves + 1) << "the table is left after 3 s";
+}
+
+TEST_F(OnlineTableTest, PlayerTouchingACardStartsTheMissedTurnsAgain) {
+  openTable(makeDeal(false), true, 2);
+  offerToPlayer();
+  runFor(kTurnMillis / 1000.0 + 0.2);
+  command("cmd_ask_for_pass_timeout");
+  runFor(0.2);
+  EXPECT_EQ(table->getMissedTurnCount(), 1);
+  command("cmd_pick_discard");
+  settle();
+  command("cmd_discard", 302);
+  settle();
+  ASSERT_EQ(toAct(), kPlayerSeat);
+  table->deckNodePickedByPlayer(nullptr, nullptr);
+  settle();
+  throwFirstCard();
+  EXPECT_EQ(table->getMissedTurnCount(), 0);
+  // One below the new limit of 2 again: a warning, no leave.
+  command("cmd_pick_deck");
+  settle();
+  command("cmd_discard", 304);
+  settle();
+  command("cmd_turn_timeout");
+  runFor(kTurnMillis / 1000.0 + 1.0);
+  EXPECT_EQ(table->getMissedTurnCount(), 1);
+  EXPECT_FALSE(gsClient->tableInfo->hasLeftTable);
+}
+
+TEST_F(OnlineTableTest, AutomaticDiscardNeverThrowsTheCardJustTakenFromThePile) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    eng::Random::seedRandomInt(seed);
+    openTable(makeDeal(false));
+    offerToPlayer();
+    table->discardedNodePickedByPlayer(nullptr, nullptr);
+    command("cmd_turn_timeout");
+    runFor(kTurnMillis / 1000.0 + 1.0);
+    ASSERT_EQ(toAct(), kOpponentSeat);
+    EXPECT_NE(model().getPileTop(), 111);
+    const auto& mine = table->getPlayerNode()->getVecCards();
+    EXPECT_EQ(std::count(mine.begin(), mine.end(), 111), 1);
+  }
+}
+
+// ---- the connection ---------------------------------------------------------------------------
+
+TEST_F(OnlineTableTest, LostConnectionShowsTheBoxAndItsOkGoesToTheMainMenu) {
+  openTable(makeDeal(false));
+  raiseCustomEvent("sfs_connection_lost");
+  pump();
+  EXPECT_NE(newestMessage().find("Something has gone wrong but we're\n working on getting this "
+                                 "fixed ASAP."),
+            std::string::npos)
+      << newestMessage();
+  runFor(0.5);
+  ASSERT_TRUE(ui.tap("MessageBox1.btnOK")) << ui.lastError();
+  runFor(0.6);
+  EXPECT_NE(engine()->getRunningScene(), scene) << "the main menu replaced the table";
+}
+
+TEST_F(OnlineTableTest, WifiIconFollowsTheLagLevels) {
+  openTable(makeDeal(false));
+  auto* icon = AppGlobal::getChildByNameRecursively<eng::ui::ImageView>("WifiSignalImageView",
+                                                                       table);
+  ASSERT_NE(icon, nullptr);
+  // Only the lag set here reaches the table.
+  gsClient->client->EnableLagMonitor(false);
+  const struct {
+    int maxLag;
+    int lag;
+    int level;
+    bool fades;
+  } cases[] = {
+      {1000, 1000, 1, false}, {1000, 901, 1, false}, {1000, 900, 2, false},
+      {1000, 601, 2, false},  {1000, 600, 3, true},  {1000, 251, 3, true},
+      {1000, 250, 4, true},   {1000, 0, 4, true},    {0, 950, 1, false},
+      {-5, 0, 4, true},       {2000, 1000, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maxLag) + " / " + std::to_string(c.lag));
+    icon->setTag(0);
+    services->numMaxLagValue = c.maxLag;
+    gsClient->lagValue = c.lag;
+    raiseCustomEvent(CustomEventName::kUpdateWifiStatus);
+    pump();
+    EXPECT_EQ(icon->getTag(), c.level);
+    EXPECT_EQ(icon->getFileName(), "UI/CommonUI/wifi" + std::to_string(c.level) + ".png");
+    EXPECT_EQ(icon->getOpacity(), 255);
+    runFor(1.8);
+    EXPECT_EQ(icon->getOpacity(), c.fades ? 0 : 255);
+  }
+  // The same level again leaves the icon as it is.
+  services->numMaxLagValue = 2000;
+  gsClient->lagValue = 1000;
+  raiseCustomEvent(CustomEventName::kUpdateWifiStatus);
+  pump();
+  EXPECT_EQ(icon->getOpacity(), 0);
+}
+
+// ---- the opponent leaving, the next hand ----------------------------------------------------------
+
+class OnlineRevealTest : public OnlineTableTest {
+ protected:
+  // The opponent goes gin in the first turn: the reveal runs its next-hand countdown.
+  void opponentGoesGin() {
+    openTable(makeDeal(true));
+    offerToOpponent();
+    command("cmd_pass");
+    settle();
+    table->deckNodePickedByPlayer(nullptr, nullptr);
+    settle();
+    throwFirstCard();
+    command("cmd_pick_deck");
+    settle();
+    command("cmd_gin");
+    ASSERT_TRUE(runUntil([this] { return table->showHandLayer && table->isRoundOver; }, 30));
+    ASSERT_EQ(table->showHandLayer->matchResult, 0);
+  }
+};
+
+TEST_F(OnlineRevealTest, OpponentLeavingDuringTheRevealWinsTheMatchOnce) {
+  opponentGoesGin();
+  EXPECT_GT(table->opponentScore, 0);
+  const int coins = UserController::getMainUserCoins();
+  ShowHandLayer* before = table->showHandLayer;
+  server->extension("opponent_leave_table");
+  pump();
+  runFor(3.0);
+  ASSERT_NE(table->showHandLayer, nullptr);
+  EXPECT_NE(table->showHandLayer, before);
+  EXPECT_EQ(table->showHandLayer->matchResult, 1);
+  EXPECT_EQ(notice(), "Congrats! Opponent left the table, so you win the wager.");
+  EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
+  // Again, and the late next hand: nothing more.
+  server->extension("opponent_leave_table");
+  pump();
+  raiseCustomEvent(CustomEventName::kStartRoundRes);
+  runFor(3.0);
+  EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
+  EXPECT_EQ(table->showHandLayer->matchResult, 1);
+  EXPECT_EQ(table->getHandsScored(), 1);
+}
+
+TEST_F(OnlineRevealTest, OpponentLeavingAfterTheMatchWasDecidedChangesNothing) {
+  opponentGoesGin();
+  // The match is decided (as after the score pad of the last hand).
+  table->playerScore = 150;
+  const int coins = UserController::getMainUserCoins();
+  ShowHandLayer* before = table->showHandLayer;
+  server->extension("opponent_leave_table");
+  pump();
+  runFor(1.0);
+  EXPECT_EQ(table->showHandLayer, before);
+  EXPECT_EQ(UserController::getMainUserCoins(), coins);
+  EXPECT_NE(notice(), "Congrats! Opponent left the table, so you win the wager.");
+  // Nor does a next hand start on it.
+  raiseCustomEvent(CustomEventName::kStartRoundRes);
+  pump();
+  EXPECT_EQ(table->showHandLayer, before);
+}
+
+TEST_F(OnlineRevealTest, NextHandClosesTheRevealAndDeals) {
+  opponentGoesGin();
+  EXPECT_EQ(server->extensionRequests("play_new_round_req").size(), 1u);
+  Deal next = makeDeal(false);
+  auto hand = gs::SFSObject::NewInstance();
+  hand->PutInt("playTurnTime", kTurnMillis);
+  hand->PutInt("firstPlayTurnTime", kTurnMillis);
+  hand->PutInt("dealerID", kOpponentId);
+  hand->PutInt("firstDiscardCard", next.upCard);
+  hand->PutBool("isDataForNewGame", false);
+  hand->PutInt("maxNumOfMissedTurn", 3);
+  hand->PutIntArray("listDeckCard", next.stock);
+  hand->PutIntArray("uCards" + std::to_string(kMyId), next.mine);
+  hand->PutIntArray("uCards" + std::to_string(kOpponentId), next.theirs);
+  auto params = gs::SFSObject::NewInstance();
+  params->PutSFSObject("start_game_res", hand);
+  server->extension("start_game_res", params);
+  pump();
+  EXPECT_EQ(table->showHandLayer, nullptr);
+  ASSERT_TRUE(runUntil([this] { return !table->getIsDealing(); }));
+  EXPECT_EQ(table->getPlayerNode()->getVecCards().size(), 10u);
+  EXPECT_EQ(model().getDealer(), kOpponentSeat);
+  EXPECT_EQ(table->getHandsScored(), 1);
+}
+
+TEST_F(OnlineRevealTest, LateNextHandShowsTheLeaveButtonWhenTheCountdownEnds) {
+  opponentGoesGin();
+  auto* reveal = table->showHandLayer;
+  auto* leave = AppGlobal::getChildByNameRecursively<eng::Node>("btnLeaveTableNow", reveal);
+  ASSERT_NE(leave, nullptr);
+  EXPECT_FALSE(leave->isVisible());
+  // "timeNewRound" of the table is 4 s.
+  runFor(3.5);
+  EXPECT_FALSE(leave->isVisible());
+  runFor(1.0);
+  EXPECT_TRUE(leave->isVisible());
+  const size_t leaves = server->requests("leave").size();
+  ASSERT_TRUE(ui.tap("btnLeaveTableNow"));
+  runFor(0.6);
+  EXPECT_EQ(server->requests("leave").size(), leaves + 1);
+}
+
+}  // namespace
