@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gameserver/wire/SFSObject.h"
+#include "online/ServerCommand.h"
 
 // The game's own requests and responses on top of the wire: command names, keys and the
 // strict readers of what clients send. A reader answers none when a key is missing or has
@@ -13,39 +14,8 @@
 namespace server {
 namespace msg {
 
-// Requests (extension commands).
-constexpr const char* kSignUp = "sreq";
-constexpr const char* kSubmitStats = "sustats_req";
-constexpr const char* kQuickJoin = "quick_join_req";
-constexpr const char* kConfirmReady = "confirm_ready_req";
-constexpr const char* kPlayAgain = "play_game_again_req";
-constexpr const char* kNewRound = "play_new_round_req";
-constexpr const char* kPlayingCmd = "playing_game_cmd_req";
-
-// Responses.
-constexpr const char* kPreStartRes = "pre_start_res";
-constexpr const char* kUserReadyRes = "user_ready_res";
-constexpr const char* kStartGameRes = "start_game_res";
-constexpr const char* kNewSearchRes = "make_new_search_res";
-constexpr const char* kOpponentLeft = "opponent_leave_table";
-constexpr const char* kCounterRes = "player_counter_res";
-constexpr const char* kPlayingCmdRes = "playing_game_cmd_res";
-
-// Table commands inside "playing_game_cmd_req" / "_res".
-namespace cmd {
-constexpr const char* kFinishDeal = "cmd_finish_deal";
-constexpr const char* kPass = "cmd_pass";
-constexpr const char* kPickDeck = "cmd_pick_deck";
-constexpr const char* kPickDiscard = "cmd_pick_discard";
-constexpr const char* kDiscard = "cmd_discard";
-constexpr const char* kKnock = "cmd_knock";
-constexpr const char* kGin = "cmd_gin";
-constexpr const char* kBigGin = "cmd_biggin";
-constexpr const char* kDraw = "cmd_draw";
-constexpr const char* kGameOver = "cmd_game_over";
-constexpr const char* kPassTimeout = "cmd_ask_for_pass_timeout";
-constexpr const char* kTurnTimeout = "cmd_turn_timeout";
-}  // namespace cmd
+// The extension's request, response and table-command names are the game's own
+// (online/ServerCommand.h), so both sides of the wire spell them once.
 
 // Login error codes.
 constexpr int kErrorZone = 1;

@@ -413,11 +413,11 @@ void Server::handleExtension(Session& s, const gs::SFSObject& frame) {
              cmd->c_str());
     return;
   }
-  if (*cmd == msg::kSignUp) {
+  if (*cmd == ServerCommand::kSignUpReq) {
     handleSignUp(s, *params);
-  } else if (*cmd == msg::kSubmitStats) {
+  } else if (*cmd == ServerCommand::kSubmitUserStatisticReq) {
     handleSubmitStats(s, *params);
-  } else if (*cmd == msg::kQuickJoin) {
+  } else if (*cmd == ServerCommand::kQuickJoinReq) {
     handleQuickJoin(s, *params);
   } else {
     handleTableRequest(s, *cmd, *params);
@@ -447,7 +447,7 @@ void Server::handleSignUp(Session& s, const gs::SFSObject& params) {
     auto p = SFSObject::NewInstance();
     p->PutInt("result", result);
     p->PutText("msg", text);
-    s.send(*msg::makeResponse(msg::kSignUp, p));
+    s.send(*msg::makeResponse(ServerCommand::kSignUpReq, p));
   };
   std::string fbId;
   fault = checkCredentials(signUp->userName, signUp->password, signUp->token, fbId);
@@ -532,7 +532,7 @@ void Server::handleQuickJoin(Session& s, const gs::SFSObject& params) {
 void Server::handleTableRequest(Session& s, const std::string& cmd, const gs::SFSObject& p) {
   Table* table = tableOf(s);
   int64_t now = nowMs();
-  if (cmd == msg::kPlayAgain) {
+  if (cmd == ServerCommand::kPlayGameAgainReq) {
     if (table) {
       table->playAgain(s.userId, now);
     } else if (s.lastQuickJoin && !s.searching) {
@@ -542,7 +542,7 @@ void Server::handleTableRequest(Session& s, const std::string& cmd, const gs::SF
     }
     return;
   }
-  if (cmd != msg::kConfirmReady && cmd != msg::kNewRound && cmd != msg::kPlayingCmd) {
+  if (cmd != ServerCommand::kConfirmReadyReq && cmd != ServerCommand::kPlayNewRoundReq && cmd != ServerCommand::kPlayingGameCmdReq) {
     eng::log("%s: unknown request \"%s\"; dropped", s.label().c_str(), cmd.c_str());
     return;
   }
@@ -550,9 +550,9 @@ void Server::handleTableRequest(Session& s, const std::string& cmd, const gs::SF
     eng::log("%s: \"%s\" at no table; dropped", s.label().c_str(), cmd.c_str());
     return;
   }
-  if (cmd == msg::kConfirmReady) {
+  if (cmd == ServerCommand::kConfirmReadyReq) {
     table->confirmReady(s.userId, now);
-  } else if (cmd == msg::kNewRound) {
+  } else if (cmd == ServerCommand::kPlayNewRoundReq) {
     auto winner = p.GetInt("uIDWinRound");
     if (!winner) {
       eng::log("%s: a next-hand request without uIDWinRound; dropped", s.label().c_str());
@@ -566,7 +566,7 @@ void Server::handleTableRequest(Session& s, const std::string& cmd, const gs::SF
       eng::log("%s: a table command without cmd or curDiscardCard; dropped", s.label().c_str());
       return;
     }
-    if (*command == msg::cmd::kGameOver &&
+    if (*command == PlayingGameCommand::kGameOver &&
         (!msg::readUserInfo(p) || !p.GetSFSObject("UserInfoNPC"))) {
       eng::log("%s: a match end without its profiles; dropped", s.label().c_str());
       return;
@@ -743,7 +743,7 @@ void Server::sendCountersIfChanged() {
   auto counts = countPlayers();
   if (counts == _lastCounters) return;
   _lastCounters = counts;
-  auto frame = msg::makeResponse(msg::kCounterRes, counters());
+  auto frame = msg::makeResponse(ServerCommand::kPlayerCounterRes, counters());
   for (const auto& entry : _users) entry.second->send(*frame);
 }
 

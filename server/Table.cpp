@@ -16,34 +16,34 @@ namespace proto = gs::proto;
 // The move a table command stands for, or none for a name that is no move.
 boost::optional<HandMove> moveOf(const std::string& cmd, Seat seat, int32_t card,
                                  const HandModel& hand) {
-  if (cmd == msg::cmd::kPass) return HandMove::pass(seat);
-  if (cmd == msg::cmd::kPickDeck) return HandMove::stockToHand(seat);
-  if (cmd == msg::cmd::kPickDiscard) {
+  if (cmd == PlayingGameCommand::kPass) return HandMove::pass(seat);
+  if (cmd == PlayingGameCommand::kPickDeck) return HandMove::stockToHand(seat);
+  if (cmd == PlayingGameCommand::kPickDiscard) {
     // During the offer, taking the pile's card is taking the up-card.
     return hand.getPhase() == HandPhase::kUpCardOffer ? HandMove::takeUpCard(seat)
                                                        : HandMove::pileToHand(seat);
   }
-  if (cmd == msg::cmd::kDiscard) return HandMove::handToPile(seat, card);
-  if (cmd == msg::cmd::kKnock) return HandMove::knock(seat);
-  if (cmd == msg::cmd::kGin) return HandMove::gin(seat);
-  if (cmd == msg::cmd::kBigGin) return HandMove::bigGin(seat);
-  if (cmd == msg::cmd::kDraw) return HandMove::drawnHand(seat);
+  if (cmd == PlayingGameCommand::kDiscard) return HandMove::handToPile(seat, card);
+  if (cmd == PlayingGameCommand::kKnock) return HandMove::knock(seat);
+  if (cmd == PlayingGameCommand::kGin) return HandMove::gin(seat);
+  if (cmd == PlayingGameCommand::kBigGin) return HandMove::bigGin(seat);
+  if (cmd == PlayingGameCommand::kDraw) return HandMove::drawnHand(seat);
   return boost::none;
 }
 
 const char* commandOf(MoveKind kind) {
   switch (kind) {
-    case MoveKind::kPass: return msg::cmd::kPass;
+    case MoveKind::kPass: return PlayingGameCommand::kPass;
     case MoveKind::kTakeUpCard:
-    case MoveKind::kPileToHand: return msg::cmd::kPickDiscard;
-    case MoveKind::kStockToHand: return msg::cmd::kPickDeck;
-    case MoveKind::kHandToPile: return msg::cmd::kDiscard;
-    case MoveKind::kKnock: return msg::cmd::kKnock;
-    case MoveKind::kGin: return msg::cmd::kGin;
-    case MoveKind::kBigGin: return msg::cmd::kBigGin;
-    case MoveKind::kDrawnHand: return msg::cmd::kDraw;
+    case MoveKind::kPileToHand: return PlayingGameCommand::kPickDiscard;
+    case MoveKind::kStockToHand: return PlayingGameCommand::kPickDeck;
+    case MoveKind::kHandToPile: return PlayingGameCommand::kDiscard;
+    case MoveKind::kKnock: return PlayingGameCommand::kKnock;
+    case MoveKind::kGin: return PlayingGameCommand::kGin;
+    case MoveKind::kBigGin: return PlayingGameCommand::kBigGin;
+    case MoveKind::kDrawnHand: return PlayingGameCommand::kDraw;
   }
-  return msg::cmd::kPass;
+  return PlayingGameCommand::kPass;
 }
 
 std::vector<int32_t> toInts(const std::vector<CardNumber>& cards) {
@@ -133,8 +133,8 @@ void Table::sendPreStart(Seat seat) {
   for (Seat s = 0; s < kSeatCount; ++s) desks->AddSFSObject(seatObject(s, seat));
   pre->PutSFSArray("list_desk", desks);
   auto params = SFSObject::NewInstance();
-  params->PutSFSObject(msg::kPreStartRes, pre);
-  sendResponse(seat, msg::kPreStartRes, params);
+  params->PutSFSObject(ServerCommand::kPreStartRes, pre);
+  sendResponse(seat, ServerCommand::kPreStartRes, params);
 }
 
 void Table::sendExit(Seat viewer, Seat leaver) {
@@ -177,7 +177,7 @@ void Table::confirmReady(int32_t userId, int64_t now) {
     return;
   }
   _seats[seat].ready = true;
-  sendResponse(seat, msg::kUserReadyRes, nullptr);
+  sendResponse(seat, ServerCommand::kUserReadyRes, nullptr);
   if (_seats[0].ready && _seats[1].ready) startMatch(now);
 }
 
@@ -238,8 +238,8 @@ void Table::sendStartGame(Seat seat, bool newMatch) {
                        toInts(_hand.getHand(s)));
   }
   auto params = SFSObject::NewInstance();
-  params->PutSFSObject(msg::kStartGameRes, start);
-  sendResponse(seat, msg::kStartGameRes, params);
+  params->PutSFSObject(ServerCommand::kStartGameRes, start);
+  sendResponse(seat, ServerCommand::kStartGameRes, params);
 }
 
 // ---- moves -----------------------------------------------------------------------------
@@ -248,8 +248,8 @@ void Table::relay(Seat from, const char* cmd, int32_t card, bool toBoth) {
   auto params = SFSObject::NewInstance();
   params->PutInt("cmdID", _nextCmdId++);
   params->PutUtfString("cmd", cmd);
-  if (std::string(cmd) == msg::cmd::kDiscard) params->PutInt("curDiscardCard", card);
-  auto frame = msg::makeResponse(msg::kPlayingCmdRes, params);
+  if (std::string(cmd) == PlayingGameCommand::kDiscard) params->PutInt("curDiscardCard", card);
+  auto frame = msg::makeResponse(ServerCommand::kPlayingGameCmdRes, params);
   // The sender never gets its own move back (it would apply it as the opponent's), except
   // the drawn hand, which both seats are told.
   for (Seat s = 0; s < kSeatCount; ++s) {
@@ -260,7 +260,7 @@ void Table::relay(Seat from, const char* cmd, int32_t card, bool toBoth) {
 void Table::command(int32_t userId, const std::string& cmd, int32_t card, int64_t now) {
   Seat seat = seatOf(userId);
   if (seat == kNoSeat) return;
-  if (cmd == msg::cmd::kGameOver) {
+  if (cmd == PlayingGameCommand::kGameOver) {
     if (_phase == TablePhase::kMatchOver || _phase == TablePhase::kAbandoned ||
         (_phase == TablePhase::kHand && !tracksHands())) {
       eng::log("%s: seat %d reports the match over", _name.c_str(), seat);
@@ -275,13 +275,13 @@ void Table::command(int32_t userId, const std::string& cmd, int32_t card, int64_
              seat);
     return;
   }
-  if (cmd == msg::cmd::kFinishDeal) {
+  if (cmd == PlayingGameCommand::kFinishDeal) {
     if (_seats[seat].dealDone) {
       eng::log("%s: a second %s from seat %d; dropped", _name.c_str(), cmd.c_str(), seat);
       return;
     }
     _seats[seat].dealDone = true;
-    relay(seat, msg::cmd::kFinishDeal, 0, false);
+    relay(seat, PlayingGameCommand::kFinishDeal, 0, false);
     if (_hand.getPhase() == HandPhase::kDeal) _hand.finishDeal();
     afterStateChange(now);
     return;
@@ -374,8 +374,8 @@ void Table::turnTimedOut(int64_t now) {
   }
   auto params = SFSObject::NewInstance();
   params->PutInt("cmdID", _nextCmdId++);
-  params->PutUtfString("cmd", _timedOffer ? msg::cmd::kPassTimeout : msg::cmd::kTurnTimeout);
-  sendResponse(late, msg::kPlayingCmdRes, params);
+  params->PutUtfString("cmd", _timedOffer ? PlayingGameCommand::kAskForPassTimeout : PlayingGameCommand::kTurnTimeout);
+  sendResponse(late, ServerCommand::kPlayingGameCmdRes, params);
   _timeoutSent = true;
   // The client now acts for its player; it gets one more turn time to do so.
   _turnDeadline = now + _settings.playTurnMs + _settings.timeoutGraceMs;
@@ -386,7 +386,7 @@ void Table::robotMove(int64_t now) {
   if (_botSeat == kNoSeat || !_bot || _phase != TablePhase::kHand) return;
   if (!_seats[_botSeat].dealDone) {
     _seats[_botSeat].dealDone = true;
-    relay(_botSeat, msg::cmd::kFinishDeal, 0, false);
+    relay(_botSeat, PlayingGameCommand::kFinishDeal, 0, false);
     if (_hand.getPhase() == HandPhase::kDeal) _hand.finishDeal();
     afterStateChange(now);
     return;
@@ -432,7 +432,7 @@ void Table::playAgain(int32_t userId, int64_t now) {
   if (seat == kNoSeat) return;
   if (_phase == TablePhase::kAbandoned) {
     // Nobody is left to play again with: search for another opponent.
-    sendResponse(seat, msg::kNewSearchRes, nullptr);
+    sendResponse(seat, ServerCommand::kMakeNewSearchRes, nullptr);
     _seats[seat].present = false;
     _host.released(userId, true);
     return;
@@ -455,10 +455,10 @@ void Table::giveUpRematch(Seat asker) {
   Seat other = otherSeat(asker);
   eng::log("%s: seat %d did not ask for the rematch in time; seat %d searches again",
            _name.c_str(), other, asker);
-  sendResponse(asker, msg::kNewSearchRes, nullptr);
+  sendResponse(asker, ServerCommand::kMakeNewSearchRes, nullptr);
   _seats[asker].present = false;
   if (isPerson(other)) {
-    sendResponse(other, msg::kOpponentLeft, nullptr);
+    sendResponse(other, ServerCommand::kOpponentLeaveTable, nullptr);
     sendExit(other, asker);
   }
   _phase = TablePhase::kAbandoned;
@@ -502,18 +502,18 @@ void Table::removeSeat(Seat seat, bool requested, int64_t now) {
   sendExit(other, seat);
   if (_phase == TablePhase::kPreStart) {
     // The table fell apart before the start: the other seat searches on.
-    sendResponse(other, msg::kNewSearchRes, nullptr);
+    sendResponse(other, ServerCommand::kMakeNewSearchRes, nullptr);
     _seats[other].present = false;
     _host.released(_seats[other].profile.userId, true);
     return;
   }
   if (_phase == TablePhase::kMatchOver && _seats[other].wantsRematch) {
-    sendResponse(other, msg::kNewSearchRes, nullptr);
+    sendResponse(other, ServerCommand::kMakeNewSearchRes, nullptr);
     _seats[other].present = false;
     _host.released(_seats[other].profile.userId, true);
     return;
   }
-  if (_phase != TablePhase::kAbandoned) sendResponse(other, msg::kOpponentLeft, nullptr);
+  if (_phase != TablePhase::kAbandoned) sendResponse(other, ServerCommand::kOpponentLeaveTable, nullptr);
   _phase = TablePhase::kAbandoned;
 }
 
