@@ -9,30 +9,9 @@ DeckNode* DeckNode::create(std::vector<int> cards, bool playerIsDealer) {
   return eng::createAutoreleased<DeckNode>(std::move(cards), playerIsDealer);
 }
 
-bool DeckNode::init(std::vector<int> cards, bool dealer) {
-  if (!eng::Layer::init()) return false;
-  setContentSize(eng::Size());
-  setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  vecCards = std::move(cards);
-  isActivated = false;
-  playerIsDealer = dealer;
-  return true;
-}
-
-void DeckNode::activate() {
-  isActivated = true;
-  CardStack::enableAll(cardComponents, true);
-}
-
-void DeckNode::deactivate() {
-  isActivated = false;
-  CardStack::enableAll(cardComponents, false);
-}
-
 void DeckNode::placeDeck(bool animate) {
   for (CardComponent* card : cardComponents) card->setShadow(false);
-  const float duration = animate ? AppGlobal::getInstance()->getAnimationSpeed(true) : 0;
-  CardStack::place(cardComponents, cardPanel, duration);
+  placeOnPanel(animate);
 }
 
 void DeckNode::pickForOpponent() {

@@ -14,30 +14,7 @@ DiscardedNode* DiscardedNode::create(std::vector<int> cards, bool playerIsDealer
   return eng::createAutoreleased<DiscardedNode>(std::move(cards), playerIsDealer);
 }
 
-bool DiscardedNode::init(std::vector<int> cards, bool dealer) {
-  if (!eng::Layer::init()) return false;
-  setContentSize(eng::Size());
-  setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-  vecCards = std::move(cards);
-  isActivated = false;
-  playerIsDealer = dealer;
-  return true;
-}
-
-void DiscardedNode::activate() {
-  isActivated = true;
-  CardStack::enableAll(cardComponents, true);
-}
-
-void DiscardedNode::deactivate() {
-  isActivated = false;
-  CardStack::enableAll(cardComponents, false);
-}
-
-void DiscardedNode::placeDiscarded(bool animate) {
-  const float duration = animate ? AppGlobal::getInstance()->getAnimationSpeed(true) : 0;
-  CardStack::place(cardComponents, cardPanel, duration);
-}
+void DiscardedNode::placeDiscarded(bool animate) { placeOnPanel(animate); }
 
 void DiscardedNode::reOrderCardComponent() {
   for (size_t i = 0; i < cardComponents.size(); ++i) {

@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "engine/core/Actions.h"
-#include "engine/core/RefVector.h"
 #include "table/CardComponent.h"
 #include "table/DiscardedNodeDelegate.h"
-#include "ui/BaseLayer.h"
+#include "table/CardPileBase.h"
 
 // The discard pile: its cards as numbers and widgets (the last is the top), stacked on
 // "PanelDiscard"; every discard flies onto it and lands a little scattered.
-class DiscardedNode : public BaseLayer {
+class DiscardedNode : public CardPileBase {
  public:
   // Depth of a card while it flies onto the pile, and of the pile's cards (50 + place).
   static constexpr int kFlyingDepth = 200;
@@ -22,12 +21,6 @@ class DiscardedNode : public BaseLayer {
 
   static DiscardedNode* create(std::vector<int> cards, bool playerIsDealer);
 
-  virtual bool init(std::vector<int> cards, bool playerIsDealer);
-  bool onTouchBegan(eng::Touch* touch, eng::Event* event) override { return false; }
-
-  void activate();
-  void deactivate();
-  bool isActivate() const { return isActivated; }
   // Stacks every widget on the panel; the shadows stay as they are.
   void placeDiscarded(bool animate);
   // Lays a discard on the pile; then runs when it has landed.
@@ -41,22 +34,8 @@ class DiscardedNode : public BaseLayer {
 
   void setDelegate(DiscardedNodeDelegate* receiver) { delegate = receiver; }
   DiscardedNodeDelegate* getDelegate() const { return delegate; }
-  void setCardPanel(eng::Node* panel) { cardPanel = panel; }
-  eng::Node* getCardPanel() const { return cardPanel; }
-  std::vector<int>& getVecCards() { return vecCards; }
-  eng::RefVector<CardComponent>& getCardComponents() { return cardComponents; }
 
  private:
-  // The pile's widgets; the last is the top.
-  eng::RefVector<CardComponent> cardComponents;
-  // The pile; the last element is the top card.
-  std::vector<int> vecCards;
-  // The top card may be taken by a tap.
-  bool isActivated = false;
-  // "PanelDiscard"; not owned.
-  eng::Node* cardPanel = nullptr;
-  // Whether the local player held the dealer flag; nothing reads it.
-  bool playerIsDealer = false;
   // The table; not owned.
   DiscardedNodeDelegate* delegate = nullptr;
 };
