@@ -35,8 +35,7 @@ class TableRun {
     files->addSearchPath("res");
     eng::Engine* engine = eng::Engine::getInstance();
     if (!engine->getView()) engine->setView(eng::View::create("bench"));
-    // Landscape: in portrait the reveal's continue button lies under the computer's melds.
-    engine->getView()->setFrameSize(1136, 640);
+    engine->getView()->setFrameSize(640, 1136);
     engine->runWithScene(eng::Scene::create());
     host.step();
     AppGlobal::getInstance();
