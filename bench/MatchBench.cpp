@@ -1,5 +1,5 @@
-// A whole offline match against the computer, the player's side played by the bot through the
-// UI, headless on the virtual clock with the animations off; and one frame of the full table.
+// A whole offline match against the computer, from the main menu, the player's side played by
+// the bot through the UI, headless on the virtual clock with the animations off; and one frame of the full table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "engine/test/Host.h"
 #include "gametest/MatchStart.h"
 #include "gametest/PlayerBot.h"
+#include "screens/MainMenu.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ class TableRun {
     files->addSearchPath("res");
     eng::Engine* engine = eng::Engine::getInstance();
     if (!engine->getView()) engine->setView(eng::View::create("bench"));
-    // Landscape: in portrait the reveal's continue button lies under the computer's melds.
-    engine->getView()->setFrameSize(1136, 640);
+    engine->getView()->setFrameSize(640, 1136);
     engine->runWithScene(eng::Scene::create());
     host.step();
     AppGlobal::getInstance();
@@ -52,6 +52,15 @@ class TableRun {
   eng::test::Host host;
 };
 
+// From the main menu through the variant's popup to the table, as the player starts a match.
+bool startFromMenu(TableRun& run, const gametest::MatchSettings& settings, benchmark::State& state) {
+  eng::Engine::getInstance()->replaceScene(MainMenu::createScene());
+  gametest::MenuRoad road([&run] { run.host.step(); }, gametest::PlayerBot::Options().frameSeconds);
+  if (road.startNew(settings)) return true;
+  state.SkipWithError(road.error().substr(0, 300).c_str());
+  return false;
+}
+
 void BM_WholeOfflineMatch(benchmark::State& state) {
   unsigned seed = 1;
   int hands = 0;
@@ -65,7 +74,7 @@ void BM_WholeOfflineMatch(benchmark::State& state) {
     gametest::applySettings(settings);
     state.ResumeTiming();
 
-    gametest::startOfflineMatch(settings.variant);
+    if (!startFromMenu(*run, settings, state)) break;
     gametest::PlayerBot bot([&run] { run->host.step(); }, gametest::PlayerBot::Options());
     if (bot.playMatch(kMaxMatchSeconds) != gametest::PlayerBot::State::kMatchOver) {
       state.SkipWithError(bot.getError().substr(0, 300).c_str());
@@ -99,7 +108,7 @@ void BM_TableFrameStep(benchmark::State& state) {
   gametest::MatchSettings settings;
   settings.seed = 7;
   gametest::applySettings(settings);
-  gametest::startOfflineMatch(settings.variant);
+  if (!startFromMenu(run, settings, state)) return;
   gametest::PlayerBot bot([&run] { run.host.step(); }, gametest::PlayerBot::Options());
   while (bot.getTapCount() < 6 && bot.getState() == gametest::PlayerBot::State::kPlaying &&
          bot.getElapsedSeconds() < 120.0) {

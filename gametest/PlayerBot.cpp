@@ -30,6 +30,8 @@ constexpr float kAngleTolerance = 1.0f;
 // Marks the display copies the hand views make for the reveal.
 constexpr int kDisplayCopyMark = 2;
 constexpr int kHandSizeToDraw = 10;
+// Points away from its place in the fan at which a resting card shows lifted.
+constexpr float kLiftedDistance = 1.0f;
 constexpr int kHandSizeToDiscard = 11;
 
 // The node is of the class (no namespace) itself: a comparison of type names, cheap enough to
@@ -121,7 +123,14 @@ void readCards(eng::Node* table, TableSight& sight) {
   for (CardComponent* card : cards) {
     if (!shows(card) || card->getDisplayMark() == kDisplayCopyMark) continue;
     switch (card->getCardOwner()) {
-      case OWNER_PLAYER: sight.playerCards.push_back(card); break;
+      case OWNER_PLAYER:
+        sight.playerCards.push_back(card);
+        // Lifted: resting away from its place in the fan.
+        if (card->getNumberOfRunningActions() == 0 &&
+            card->getPosition().distance(card->getHomePosition()) > kLiftedDistance) {
+          sight.liftedCard = card->getCardNumber();
+        }
+        break;
       case OWNER_OPPONENT: ++sight.opponentCardCount; break;
       case OWNER_DECK: ++sight.stockCardCount; break;
       case OWNER_DISCARDED:
@@ -193,6 +202,7 @@ std::string TableSight::signature() const {
   }
   s += " p";
   for (CardComponent* card : playerCards) s += std::to_string(card->getCardNumber()) + ",";
+  s += " l" + std::to_string(liftedCard);
   s += " o" + std::to_string(opponentCardCount) + " s" + std::to_string(stockCardCount);
   s += " d" + std::to_string(pileCards.size()) + ":" + std::to_string(pileTop());
   return s;

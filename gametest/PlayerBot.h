@@ -42,6 +42,9 @@ struct TableSight {
   std::vector<CardComponent*> playerCards;
   // The cards of the discard pile showing their faces, bottom to top.
   std::vector<CardComponent*> pileCards;
+  // The player's card that stands lifted out of the fan (the first tap of a double-tap
+  // discard), kNoCard when none.
+  CardNumber liftedCard = kNoCard;
   int opponentCardCount = 0;
   int stockCardCount = 0;
   // Buttons of the table that show and can be pressed.

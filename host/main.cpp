@@ -39,7 +39,8 @@ void printUsage(const char* program) {
   std::printf(
       "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
       "          [--window] [--server HOST:PORT] [--help]\n"
-      "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--matches N]]\n"
+      "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--wager N]\n"
+      "                      [--target N] [--matches N]]\n"
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
@@ -50,12 +51,17 @@ void printUsage(const char* program) {
       "                       DIR/exit-window.png, read back from the window)\n"
       "  --window             show the game in a window; the mouse plays the touches\n"
       "  --server HOST:PORT   the game server (default 127.0.0.1:9933; loopback only)\n"
-      "  --autoplay           a bot plays the player's side of offline matches (resuming a saved\n"
-      "                       one), printing each hand's result; --seconds then limits each match\n"
+      "  --autoplay           from the main menu a bot plays the player's side of offline matches\n"
+      "                       through the UI (resuming a saved one), printing each hand's result;\n"
+      "                       --seconds then limits each match; with --screenshot-dir a picture of\n"
+      "                       the table at each hand's end (hand-NN.png) and of the score pad\n"
+      "                       (score-pad.png)\n"
       "  --variant V          classic, straight, oklahoma or hollywood (default classic)\n"
       "  --level N            computer level 0 easy, 1 medium, 2 hard (default 2)\n"
       "  --seed N             seed of the deal and of the computer (default 1)\n"
       "  --speed S            animation speed, 0 for none (default 0)\n"
+      "  --wager N            the wager typed into the variant popup (default: the popup's)\n"
+      "  --target N           the target points chosen in the popup, 10, 50 or 100 where offered\n"
       "  --matches N          matches to play (default 1)\n",
       program);
 }
@@ -137,6 +143,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<eng::Application> app = makeApplication();
   int code = 0;
   if (autoplay) {
+    if (!screenshotDir.empty()) {
+      autoplayOptions.screenshots = screenshotDir;
+      autoplayOptions.takeScreenshot = [&](const std::string& file, std::string& error) {
+        return screenshots.take(file, error);
+      };
+    }
     code = runAutoplayHost(*app, options, autoplayOptions);
   } else if (!script.empty()) {
     code = runScriptedHost(*app, options, script,

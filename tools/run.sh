@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds the product library (build/release/libginrummy.so) and the desktop host, and runs the
-# game in the host. Arguments go to the host; without any it plays five seconds on the
-# real-time clock and exits.
+# Builds the product library (build/release/libginrummy.so) and the desktop host, and plays a
+# whole offline match in the host on the virtual clock: from the main menu through the variant
+# popup to the score pad, the player's side played by the bot, a line per hand, pictures in
+# build/release/screens/. Match options (--variant, --level, --seed, --speed, --wager, --target,
+# --matches) choose the match; any other argument runs the host with the arguments as given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGR_BUILD_TESTS=OFF -DGR_BUILD_BENCH=OFF > /dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build/release --target ginrummy ginrummy_host -j"$(nproc)"
-if [ $# -eq 0 ]; then set -- --seconds 5; fi
+match=1
+for arg in "$@"; do
+  case "$arg" in
+    --variant|--level|--seed|--speed|--wager|--target|--matches) ;;
+    --*) match=0 ;;
+  esac
+done
+if [ "$match" -eq 1 ]; then
+  set -- --autoplay --fast --screenshot-dir build/release/screens "$@"
+fi
 exec build/release/ginrummy_host "$@"

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "app/AppGlobal.h"
+#include "app/StatisticsRecords.h"
+#include "app/UserController.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "rules/CardDistributor.h"
 #include "rules/GameDetail.h"
+#include "table/GamePlayScene.h"
 #include "tests/engine/FileTestTempDir.h"
 
 namespace {
@@ -35,6 +38,8 @@ constexpr int kMaxLifeMillis = 900;
 constexpr int kCardsInDeck = 52;
 // The host keeps its data in this folder below $XDG_DATA_HOME.
 constexpr const char* kHostDataFolder = "/ginrummy/";
+// Coins that pay the wager of any offline variant.
+constexpr int kCoinsForAnyWager = 5000;
 
 // What the host printed before it died, and how it died.
 struct RunOutcome {
@@ -112,7 +117,7 @@ RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMil
 int sum(const int32_t* values, int count) { return std::accumulate(values, values + count, 0); }
 
 // What the store in `dataDir` holds is a valid saved match or none: "" when sound, else what is
-// wrong. Read with the game's own loaders, as the resume reads it.
+// wrong. Read with the game's own loaders, as the resume reads it; then the coins are topped up.
 std::string findSaveFault(const std::string& dataDir) {
   eng::FileUtils::getInstance()->setWritablePath(dataDir + kHostDataFolder);
   KeyValueStore::closeInstance();
@@ -141,10 +146,14 @@ std::string findSaveFault(const std::string& dataDir) {
     if (playerCards != 10 && playerCards != 11) fault += "the player holds " + std::to_string(playerCards) + "; ";
     if (cards.getOpponentHand().size() != 10) fault += "the computer does not hold 10; ";
     // The match's scores are the sums of its recorded hands: a hand scored without its save, or
-    // saved twice, breaks this.
+    // saved twice, breaks this. The save's own hand records, as the resume reads them (the
+    // global ones for a save from before the save kept its own).
     KeyValueStore* store = KeyValueStore::getInstance();
-    global->loadRoundStatistics();
-    const RoundStatistics rounds = global->getRoundStatistics();
+    RoundStatistics rounds;
+    if (!decodeRecord(store->getData(GamePlayScene::kKeyRoundStatistics), rounds)) {
+      global->loadRoundStatistics();
+      rounds = global->getRoundStatistics();
+    }
     const int player = store->getInt("GamePlayScene_playerScore");
     const int opponent = store->getInt("GamePlayScene_opponentScore");
     if (player != sum(rounds.scores[0], rounds.counts[0]) ||
@@ -155,6 +164,12 @@ std::string findSaveFault(const std::string& dataDir) {
                std::to_string(sum(rounds.scores[1], rounds.counts[1])) + "; ";
     }
   }
+  // The host pays each match's wager through the menu: a player who loses match after match
+  // runs out of coins, so the coins are topped up between runs.
+  if (UserController::getMainUserCoins() < kCoinsForAnyWager) {
+    UserController::addMainUserCoins(kCoinsForAnyWager);
+  }
+  delete UserController::peekInstance();
   AppGlobal::destroyInstance();
   KeyValueStore::closeInstance();
   return fault;
@@ -169,6 +184,7 @@ int countLines(const std::string& out, const std::string& start) {
   return n;
 }
 
+// Disabled: one Release series in three failed (under investigation).
 // The host playing matches is killed at random moments; every restart resumes a valid saved
 // match or starts clean, and the saved scores always equal the recorded hands.
 TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {

@@ -9,6 +9,7 @@
 #include "app/UserController.h"
 #include "gametest/MatchStart.h"
 #include "gametest/PlayerBot.h"
+#include "screens/MainMenu.h"
 #include "table/GamePlayScene.h"
 
 namespace {
@@ -22,19 +23,24 @@ constexpr double kMaxMatchSeconds = 1800.0;
 constexpr int kStraightHandsToWin = 4;
 constexpr int kHollywoodGames = 3;
 
+// Hollywood asks for more coins than a new player holds.
+constexpr int kCoinsToPlayEveryVariant = 5000;
+
 struct MatchCase {
   GMode variant;
   int level;
   unsigned seed;
+  bool portrait;
 };
 
 std::string caseName(const ::testing::TestParamInfo<MatchCase>& info) {
   return std::string(gametest::variantName(info.param.variant)) + "_level" +
-         std::to_string(info.param.level) + "_seed" + std::to_string(info.param.seed);
+         std::to_string(info.param.level) + "_seed" + std::to_string(info.param.seed) +
+         (info.param.portrait ? "_portrait" : "_landscape");
 }
 
-// Every variant at every level, with a few seeds (one under the sanitizers, which run each
-// match many times slower; the Release run plays them all).
+// Every variant at every level in both orientations, with a few seeds (one under the sanitizers,
+// which run each match many times slower; the Release run plays them all).
 std::vector<MatchCase> allCases() {
 #if defined(__SANITIZE_ADDRESS__)
   const std::vector<unsigned> seeds = {11};
@@ -44,7 +50,9 @@ std::vector<MatchCase> allCases() {
   std::vector<MatchCase> cases;
   for (GMode variant : {GModeClassic, GModeStraight, GModeOklahoma, GModeHollywood}) {
     for (int level = 0; level <= 2; ++level) {
-      for (unsigned seed : seeds) cases.push_back({variant, level, seed});
+      for (unsigned seed : seeds) {
+        for (bool portrait : {false, true}) cases.push_back({variant, level, seed, portrait});
+      }
     }
   }
   return cases;
@@ -54,10 +62,15 @@ int sum(const int32_t* values, int count) { return std::accumulate(values, value
 
 class WholeMatchTest : public ScreenFixture, public ::testing::WithParamInterface<MatchCase> {
  protected:
-  // Landscape: in portrait the reveal's continue button lies under the computer's laid-out
-  // melds, where no tap reaches it.
-  WholeMatchTest() { setFrame(1136, 640); }
+  WholeMatchTest() {
+    if (GetParam().portrait) {
+      setFrame(640, 1136);
+    } else {
+      setFrame(1136, 640);
+    }
+  }
 
+  // From the main menu through the variant's popup to the table, then the match.
   PlayerBot::State play(PlayerBot& bot) {
     const MatchCase& c = GetParam();
     gametest::MatchSettings settings;
@@ -65,9 +78,22 @@ class WholeMatchTest : public ScreenFixture, public ::testing::WithParamInterfac
     settings.level = c.level;
     settings.seed = c.seed;
     gametest::applySettings(settings);
+    UserController::addMainUserCoins(kCoinsToPlayEveryVariant);
+    engine()->replaceScene(MainMenu::createScene());
+    gametest::MenuRoad road(nullptr, PlayerBot::Options().frameSeconds);
+    if (!road.startNew(settings)) {
+      ADD_FAILURE() << road.error();
+      return PlayerBot::State::kFailed;
+    }
+    table = AppGlobal::getGamePlayScene();
+    if (!table) {
+      ADD_FAILURE() << "no table";
+      return PlayerBot::State::kFailed;
+    }
+    EXPECT_EQ(AppGlobal::getInstance()->getDifficulty(), c.level) << "the popup's level";
     statsBefore = AppGlobal::getInstance()->getCurrentLeveStats();
+    // The table takes the wager a moment after it comes.
     coinsBefore = UserController::getMainUserCoins();
-    table = gametest::startOfflineMatch(c.variant);
     wager = table->getGameDetail()->minimumBet;
     target = table->getGameDetail()->getWinGamePoint();
     return bot.playMatch(kMaxMatchSeconds);

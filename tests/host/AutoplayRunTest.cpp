@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/test/Host.h"
+
+// The host's main job end to end: the real host binary on the virtual clock with a fresh store
+// goes from start-up through the main menu and the variant popup to the score pad, the bot
+// playing the player's side, and leaves a picture of each hand's end and of the score pad.
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+bool isPng(const std::string& path) { return readFile(path).compare(1, 3, "PNG") == 0; }
+
+int countLines(const std::string& out, const std::string& start) {
+  int n = 0;
+  for (size_t at = 0; (at = out.find(start, at)) != std::string::npos; ++at) {
+    if (at == 0 || out[at - 1] == '\n') ++n;
+  }
+  return n;
+}
+
+class AutoplayRunTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AutoplayRunTest, PlaysAMatchFromTheMainMenuToTheScorePadWithItsPictures) {
+  eng::test::Host host;  // the fresh folder
+  const std::string shots = host.writablePath() + "/shots";
+  const std::string outFile = host.writablePath() + "/host.out";
+  const std::string command = "XDG_DATA_HOME='" + host.writablePath() + "' '" GR_HOST_BINARY
+                              "' --autoplay --fast --variant " + GetParam() +
+                              " --level 1 --seed 5 --screenshot-dir '" + shots + "' > '" +
+                              outFile + "' 2> /dev/null";
+  const int status = std::system(command.c_str());
+  const std::string out = readFile(outFile);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("match 1: " + std::string(GetParam()) + ", level 1, seed 5, from the main menu"),
+            std::string::npos)
+      << out;
+  const bool decided = out.find("match 1: player won, score ") != std::string::npos ||
+                       out.find("match 1: computer won, score ") != std::string::npos;
+  EXPECT_TRUE(decided) << out;
+  // A picture for each hand line, and the score pad's.
+  const int hands = countLines(out, "hand ");
+  ASSERT_GT(hands, 0) << out;
+  for (int hand = 1; hand <= hands; ++hand) {
+    const std::string name = std::string("hand-") + (hand < 10 ? "0" : "") + std::to_string(hand) + ".png";
+    EXPECT_TRUE(isPng(shots + "/" + name)) << name;
+  }
+  EXPECT_TRUE(isPng(shots + "/score-pad.png"));
+}
+
+// The variants a new player's coins pay for (Hollywood asks for more).
+INSTANTIATE_TEST_SUITE_P(Variants, AutoplayRunTest,
+                         ::testing::Values("classic", "straight", "oklahoma"));
+
+}  // namespace
