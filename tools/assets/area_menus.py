@@ -9,6 +9,7 @@ import math
 
 from PIL import ImageDraw
 
+import area_table
 import paint
 
 BLUE = (46, 110, 200, 255)
@@ -19,9 +20,8 @@ GOLD = (255, 214, 90, 255)
 DARK = (34, 40, 58, 255)
 WHITE = (255, 255, 255, 255)
 
-# The table backgrounds the settings cycle through, as their thumbnails show them.
-BACKGROUND_COLOURS = [(20, 110, 60), (30, 70, 140), (120, 30, 40), (90, 60, 30), (40, 40, 40),
-                      (70, 30, 110), (20, 100, 110), (130, 90, 20), (60, 90, 40)]
+# The table backgrounds the settings cycle through: the thumbnails show the table's own colours.
+BACKGROUND_COLOURS = area_table.BACKGROUND_COLOURS
 
 # Flags: a two-colour band picture per country code the opponents' records commonly carry,
 # and the default flag shown for any other code.

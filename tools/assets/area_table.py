@@ -83,9 +83,8 @@ def card_overlays(root, folder, colours):
 
 def card_backs(root):
     for theme in CARD_BACK_THEMES:
+        # Only the colour and the lattice: a digit on the deck reads as a count of cards.
         img = paint.card_back(CARD_W, CARD_H, BACK_COLOURS[theme])
-        paint.centred_text(img, str(theme), 28, (255, 255, 255, 200),
-                           box=(0, CARD_H * 2 // 5, CARD_W, CARD_H * 3 // 5))
         paint.save(img, root, f"UI/Theme/CardBacks/{theme}.png")
     return len(CARD_BACK_THEMES)
 
