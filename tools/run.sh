@@ -18,6 +18,18 @@ for arg in "$@"; do
   esac
 done
 if [ "$match" -eq 1 ]; then
-  set -- --autoplay --fast --screenshot-dir build/release/screens "$@"
+  # The match plays as on a fresh install, in a store of its own, so it never depends on (or
+  # spends) the coins of earlier runs.
+  export XDG_DATA_HOME="$PWD/build/release/run-data"
+  rm -rf "$XDG_DATA_HOME"
+  # The game's own log goes to a file, so the terminal shows the match line by line.
+  status=0
+  build/release/ginrummy_host --autoplay --fast --screenshot-dir build/release/screens "$@" \
+    2> build/release/host.log || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "the host stopped with status $status; the end of its log (build/release/host.log):"
+    tail -n 5 build/release/host.log
+  fi
+  exit "$status"
 fi
 exec build/release/ginrummy_host "$@"
