@@ -195,6 +195,44 @@ TEST_F(SettingsFacebookTest, LogOutEndsTheRegisteredLoginAndTheGuestComesBack) {
   EXPECT_TRUE(childrenOf<SettingsLayer>(scene).empty());
 }
 
+// The second between the sign-up's answer and the registered login that follows: the screen
+// already offers the log-out, and the client still counts as logged in.
+TEST_F(SettingsFacebookTest, ALogOutRightAfterTheSignUpEndsAsAGuestWithNoBoxLeft) {
+  for (int result : {1, 2}) {
+    SCOPED_TRACE(result);
+    global()->setIsRegisteredUser(0);
+    connectAndLogin();
+    SettingsLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    configurePlugin();
+    ASSERT_TRUE(tapScrolled("btnLogInFB")) << ui.lastError();
+    pump();
+    ASSERT_EQ(sent("sreq").size(), 1u);
+    auto answer = gs::SFSObject::NewInstance();
+    answer->PutInt("result", result);
+    answer->PutText("msg", "ok");
+    server->extension("sreq", answer);
+    pump();
+    ASSERT_EQ(shown(), registeredShown("Ada Player"));
+    server->clearRequests();
+
+    ASSERT_TRUE(tapScrolled("btnLogOutFB")) << ui.lastError();
+    EXPECT_EQ(shown(), guestShown());
+    runFor(1.05);
+    EXPECT_EQ(services->getLoadingBox(), nullptr) << "the log-out's box closes";
+    ASSERT_EQ(logins().size(), 1u);
+    EXPECT_EQ(role(logins()[0]), "guest");
+    login();
+    EXPECT_FALSE(gsClient->showTransferPrompt) << "no question waits for a later login";
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(global()->getIsRegisteredUser(), 0);
+    screen->removeFromParent();
+    gsClient->disconnectToServer();
+    server->clearRequests();
+    runFor(0.5);
+  }
+}
+
 TEST_F(SettingsFacebookTest, LogOutIsRefusedUntilTheLoginIsAnswered) {
   struct Case {
     const char* what;
