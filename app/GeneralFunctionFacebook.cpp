@@ -181,7 +181,12 @@ void GeneralFunction::doLogOutFB(bool reconnect) {
   if (!reconnect) return;
   BaseGameServer* server = BaseGameServer::getInstance();
   server->logout();
-  eng::Engine::getInstance()->getScheduler()->schedule(
+  // A log-out tapped while the sign-up's own re-login waits replaces it: the timer under this
+  // key would otherwise keep that callback, which neither closes this box nor forgets a
+  // pending transfer question.
+  eng::Scheduler* scheduler = eng::Engine::getInstance()->getScheduler();
+  scheduler->unschedule(kDelayLoginKey, server);
+  scheduler->schedule(
       [](float) {
         if (GeneralFunction* shared = peekInstance()) shared->closeLoadingBox();
         BaseGameServer::getInstance()->login();
