@@ -25,9 +25,9 @@ class MalformedMessageTest : public OnlineFixture {
   void pump() { OnlineFixture::pump(); }
   void seatAndStart() {
     seatAtTable();
-    StartSpec spec;
-    spec.cards = {{kMyId, {201}}, {kOpponentId, {301}}};
-    startMatch(spec);
+    StartSetup setup;
+    setup.cards = {{kMyId, {201}}, {kOpponentId, {301}}};
+    startMatch(setup);
     events.entries.clear();
   }
 };
@@ -42,9 +42,9 @@ struct Case {
 
 boost::shared_ptr<gs::SFSObject> seatWith(int32_t uID,
                                           std::function<void(gs::SFSObject&)> change) {
-  SeatSpec spec;
-  spec.uID = uID;
-  auto seat = makeSeat(spec);
+  SeatSetup setup;
+  setup.uID = uID;
+  auto seat = makeSeat(setup);
   change(*seat);
   return seat;
 }
@@ -79,43 +79,43 @@ TEST_F(MalformedMessageTest, EachGivesALogLineAndASafeState) {
        [](MalformedMessageTest& t) { t.srv().extension("pre_start_res"); },
        "TableInfo::updateFromSFSPreStartParam error", 0, noTableAndABox},
       {"a table without any own seat",
-       [](MalformedMessageTest& t) { preStart(t, {makeSeat(SeatSpec{kOther})}); },
+       [](MalformedMessageTest& t) { preStart(t, {makeSeat(SeatSetup{kOther})}); },
        "0 own seats", 0, noTableAndABox},
       {"two own seats",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kOther})});
+         preStart(t, {makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kOther})});
        },
        "2 own seats", 0, noTableAndABox},
       {"two opponents",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kOther}), makeSeat(SeatSpec{13})});
+         preStart(t, {makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kOther}), makeSeat(SeatSetup{13})});
        },
        "2 opponent seats", 0, noTableAndABox},
       {"a seat without uID",
        [](MalformedMessageTest& t) {
          auto bad = gs::SFSObject::NewInstance();
          bad->PutUtfString("displayname", "x");
-         preStart(t, {makeSeat(SeatSpec{kMe}), bad});
+         preStart(t, {makeSeat(SeatSetup{kMe}), bad});
        },
        "without \"uID\"", 0, noTableAndABox},
       {"a wager above the player's coins",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kOther})}, 3001);
+         preStart(t, {makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kOther})}, 3001);
        },
        "a wager of 3001 with 3000 coins", 0, noTableAndABox},
       {"a wager of 0",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kOther})}, 0);
+         preStart(t, {makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kOther})}, 0);
        },
        "a wager of 0", 0, noTableAndABox},
       {"a target of 0",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kOther})}, 500, 0);
+         preStart(t, {makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kOther})}, 500, 0);
        },
        "a target of 0", 0, noTableAndABox},
       {"the wager exactly the player's coins and a target of 1 are fine",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), makeSeat(SeatSpec{kOther})}, 3000, 1);
+         preStart(t, {makeSeat(SeatSetup{kMe}), makeSeat(SeatSetup{kOther})}, 3000, 1);
        },
        "", 0,
        [](MalformedMessageTest& t) {
@@ -124,7 +124,7 @@ TEST_F(MalformedMessageTest, EachGivesALogLineAndASafeState) {
        }},
       {"an opponent's NaN coins and a huge level",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), seatWith(kOther, [](gs::SFSObject& s) {
+         preStart(t, {makeSeat(SeatSetup{kMe}), seatWith(kOther, [](gs::SFSObject& s) {
                         s.PutDouble("chip", kNaN);
                         s.PutDouble("gameLevel", kHuge);
                         s.PutInt("gameWon", -5);
@@ -139,7 +139,7 @@ TEST_F(MalformedMessageTest, EachGivesALogLineAndASafeState) {
        }},
       {"huge and negative coins",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), seatWith(kOther, [](gs::SFSObject& s) {
+         preStart(t, {makeSeat(SeatSetup{kMe}), seatWith(kOther, [](gs::SFSObject& s) {
                         s.PutDouble("chip", 3e9);
                         s.PutDouble("gameLevel", -2.0);
                       })});
@@ -152,7 +152,7 @@ TEST_F(MalformedMessageTest, EachGivesALogLineAndASafeState) {
        }},
       {"seat values of the wrong types",
        [](MalformedMessageTest& t) {
-         preStart(t, {makeSeat(SeatSpec{kMe}), seatWith(kOther, [](gs::SFSObject& s) {
+         preStart(t, {makeSeat(SeatSetup{kMe}), seatWith(kOther, [](gs::SFSObject& s) {
                         s.PutInt("chip", 5);
                         s.PutText("displayname", "wrong type");
                       })});
@@ -165,21 +165,21 @@ TEST_F(MalformedMessageTest, EachGivesALogLineAndASafeState) {
        }},
       {"start_game_res without a table",
        [](MalformedMessageTest& t) {
-         t.srv().extension("start_game_res", makeStartGame(StartSpec()));
+         t.srv().extension("start_game_res", makeStartGame(StartSetup()));
        },
        "START_GAME_RES", 0,
        [](MalformedMessageTest& t) { EXPECT_TRUE(t.ev().names().empty()); }},
       {"turn times of 0 and -1, no missed-turn limit, an unknown level",
        [](MalformedMessageTest& t) {
          t.seatAndStart();
-         StartSpec spec;
-         spec.isDataForNewGame = true;
-         spec.playTurnTime = 0;
-         spec.firstPlayTurnTime = -1;
-         spec.maxNumOfMissedTurn = 0;
-         spec.aiLevel = 9;
+         StartSetup setup;
+         setup.isDataForNewGame = true;
+         setup.playTurnTime = 0;
+         setup.firstPlayTurnTime = -1;
+         setup.maxNumOfMissedTurn = 0;
+         setup.aiLevel = 9;
          t.cl().leaveRoom();  // ends the match, so a new one may start
-         t.srv().extension("start_game_res", makeStartGame(spec));
+         t.srv().extension("start_game_res", makeStartGame(setup));
        },
        "not above 0", 0,
        [](MalformedMessageTest& t) {

@@ -34,7 +34,7 @@ inline std::vector<std::string> clientEventNames() {
 }
 
 // One seat of "list_desk" with every key the server sends, in its types.
-struct SeatSpec {
+struct SeatSetup {
   int32_t uID = 0;
   bool bNPC = false;
   double chip = 2000.0;
@@ -45,27 +45,27 @@ struct SeatSpec {
   int64_t dateregister = 1500000000000;
 };
 
-inline boost::shared_ptr<gs::SFSObject> makeSeat(const SeatSpec& spec) {
+inline boost::shared_ptr<gs::SFSObject> makeSeat(const SeatSetup& setup) {
   auto seat = gs::SFSObject::NewInstance();
-  seat->PutInt("dID", spec.uID + 100);
-  seat->PutInt("uID", spec.uID);
-  seat->PutDouble("chip", spec.chip);
-  seat->PutUtfString("username", "velmorix.secret" + std::to_string(spec.uID));
-  seat->PutUtfString("displayname", spec.displayname);
+  seat->PutInt("dID", setup.uID + 100);
+  seat->PutInt("uID", setup.uID);
+  seat->PutDouble("chip", setup.chip);
+  seat->PutUtfString("username", "velmorix.secret" + std::to_string(setup.uID));
+  seat->PutUtfString("displayname", setup.displayname);
   seat->PutUtfString("avartar", "7");
-  seat->PutBool("bNPC", spec.bNPC);
+  seat->PutBool("bNPC", setup.bNPC);
   seat->PutUtfString("location", "Town");
-  seat->PutUtfString("country", spec.country);
+  seat->PutUtfString("country", setup.country);
   seat->PutUtfString("appGroup", "velmorix");
-  seat->PutInt("gameWon", spec.gameWon);
+  seat->PutInt("gameWon", setup.gameWon);
   seat->PutInt("gameLost", 2);
   seat->PutInt("gameGins", 1);
   seat->PutInt("gameBigGins", 0);
   seat->PutInt("gameUndercut", 4);
   seat->PutInt("gameHighScore", 180);
-  seat->PutDouble("gameLevel", spec.gameLevel);
-  seat->PutLong("dateregister", spec.dateregister);
-  seat->PutLong("lastjoineddate", spec.dateregister + 1000);
+  seat->PutDouble("gameLevel", setup.gameLevel);
+  seat->PutLong("dateregister", setup.dateregister);
+  seat->PutLong("lastjoineddate", setup.dateregister + 1000);
   return seat;
 }
 
@@ -89,7 +89,7 @@ inline boost::shared_ptr<gs::SFSObject> makePreStart(
 }
 
 // "start_game_res" params; cards maps each uID to its hand.
-struct StartSpec {
+struct StartSetup {
   bool isDataForNewGame = true;
   int32_t dealerID = 0;
   int32_t aiLevel = 1;
@@ -100,18 +100,18 @@ struct StartSpec {
   std::vector<std::pair<int32_t, std::vector<int32_t>>> cards;
 };
 
-inline boost::shared_ptr<gs::SFSObject> makeStartGame(const StartSpec& spec) {
+inline boost::shared_ptr<gs::SFSObject> makeStartGame(const StartSetup& setup) {
   auto hand = gs::SFSObject::NewInstance();
-  hand->PutInt("playTurnTime", spec.playTurnTime);
-  hand->PutInt("firstPlayTurnTime", spec.firstPlayTurnTime);
-  hand->PutInt("dealerID", spec.dealerID);
+  hand->PutInt("playTurnTime", setup.playTurnTime);
+  hand->PutInt("firstPlayTurnTime", setup.firstPlayTurnTime);
+  hand->PutInt("dealerID", setup.dealerID);
   hand->PutInt("firstDiscardCard", 413);
-  hand->PutBool("isDataForNewGame", spec.isDataForNewGame);
-  hand->PutInt("aiLevel", spec.aiLevel);
-  hand->PutInt("maxNumOfMissedTurn", spec.maxNumOfMissedTurn);
+  hand->PutBool("isDataForNewGame", setup.isDataForNewGame);
+  hand->PutInt("aiLevel", setup.aiLevel);
+  hand->PutInt("maxNumOfMissedTurn", setup.maxNumOfMissedTurn);
   hand->PutInt("testGameMode", 0);
-  hand->PutIntArray("listDeckCard", spec.deck);
-  for (const auto& seat : spec.cards) {
+  hand->PutIntArray("listDeckCard", setup.deck);
+  for (const auto& seat : setup.cards) {
     hand->PutIntArray("uCards" + std::to_string(seat.first), seat.second);
   }
   auto params = gs::SFSObject::NewInstance();
@@ -205,17 +205,17 @@ class OnlineFixture : public ScreenFixture {
 
   // The table of the player (kMyId) against kOpponentId, both seated.
   void seatAtTable(bool opponentIsRobot = false) {
-    SeatSpec opponent;
+    SeatSetup opponent;
     opponent.uID = kOpponentId;
     opponent.bNPC = opponentIsRobot;
-    SeatSpec me;
+    SeatSetup me;
     me.uID = kMyId;
     server->extension("pre_start_res", makePreStart({makeSeat(opponent), makeSeat(me)}));
     pump();
     ASSERT_TRUE(gsClient->tableInfo);
   }
-  void startMatch(StartSpec spec = StartSpec()) {
-    server->extension("start_game_res", makeStartGame(spec));
+  void startMatch(StartSetup setup = StartSetup()) {
+    server->extension("start_game_res", makeStartGame(setup));
     pump();
   }
 

@@ -25,21 +25,21 @@ class TableFlowTest : public OnlineFixture {
     server->extension("playing_game_cmd_res", makeCommand(id, name, card));
     pump();
   }
-  StartSpec handOf(bool newMatch) {
-    StartSpec spec;
-    spec.isDataForNewGame = newMatch;
-    spec.dealerID = kOpponentId;
-    spec.cards = {{kMyId, {201, 202}}, {kOpponentId, {301, 302, 303}}};
-    return spec;
+  StartSetup handOf(bool newMatch) {
+    StartSetup setup;
+    setup.isDataForNewGame = newMatch;
+    setup.dealerID = kOpponentId;
+    setup.cards = {{kMyId, {201, 202}}, {kOpponentId, {301, 302, 303}}};
+    return setup;
   }
 };
 
 TEST_F(TableFlowTest, PreStartSeatsThePlayerWhereverTheOwnSeatComes) {
-  SeatSpec opponent;
+  SeatSetup opponent;
   opponent.uID = kOpponentId;
   opponent.chip = 1234.9;
   opponent.gameLevel = 7.25;
-  SeatSpec me;
+  SeatSetup me;
   me.uID = kMyId;
   me.chip = 99999;
   server->extension("pre_start_res", makePreStart({makeSeat(opponent), makeSeat(me)}, 700, 150));
@@ -92,9 +92,9 @@ TEST_F(TableFlowTest, AReaderKeepsTheTableItHoldsWhenTheNextOneComes) {
 TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatch) {
   global()->setDifficulty(0);
   seatAtTable();
-  StartSpec spec = handOf(true);
-  spec.aiLevel = 2;
-  startMatch(spec);
+  StartSetup setup = handOf(true);
+  setup.aiLevel = 2;
+  startMatch(setup);
   EXPECT_EQ(events.names(), (std::vector<std::string>{"pre_start_res", "start_game_res"}));
   const auto table = gsClient->tableInfo;
   EXPECT_EQ(table->mainDesk->cards, (std::vector<CardNumber>{201, 202}));
@@ -114,7 +114,7 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   GameDetail match;
   match.isOnline = true;
   gsClient->currentGameDetail = &match;
-  StartSpec next = handOf(false);
+  StartSetup next = handOf(false);
   next.dealerID = kMyId;
   next.deck = {104};
   next.cards = {{kMyId, {205}}, {kOpponentId, {}}};
@@ -151,9 +151,9 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
 TEST_F(TableFlowTest, ARematchAcceptsTheNextTableAndTheLevelComesBackAtTheEnd) {
   global()->setDifficulty(1);
   seatAtTable();
-  StartSpec spec = handOf(true);
-  spec.aiLevel = 0;
-  startMatch(spec);
+  StartSetup setup = handOf(true);
+  setup.aiLevel = 0;
+  startMatch(setup);
   EXPECT_EQ(global()->getDifficulty(), 0);
   gsClient->sendPlayingGameCMD("cmd_game_over");
   EXPECT_EQ(global()->getDifficulty(), 1);
