@@ -175,6 +175,45 @@ std::string findSaveFault(const std::string& dataDir) {
   return fault;
 }
 
+// Lines of the host's stderr kept from its start, and characters kept from its end; a failing
+// host prints its reason on one line ("match N: ...") followed by a long dump of the screen.
+constexpr int kHeadLines = 20;
+constexpr size_t kTailChars = 2000;
+
+// How a host that ended by itself ended, for the failure message: its exit status, its stdout,
+// every stderr line that gives a reason (the "match N: " lines of the autoplay, which the bot's
+// stall or failure messages and the menu road's follow), the first lines of stderr and its end.
+std::string describeOwnEnd(const RunOutcome& run) {
+  std::string text;
+  if (WIFEXITED(run.status)) {
+    text += "exit status " + std::to_string(WEXITSTATUS(run.status));
+  } else if (WIFSIGNALED(run.status)) {
+    text += "signal " + std::to_string(WTERMSIG(run.status));
+  } else {
+    text += "wait status " + std::to_string(run.status);
+  }
+  text += "\n--- stdout ---\n" + run.out;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < run.err.size();) {
+    size_t end = run.err.find('\n', at);
+    if (end == std::string::npos) end = run.err.size();
+    lines.push_back(run.err.substr(at, end - at));
+    at = end + 1;
+  }
+  text += "\n--- stderr: reason lines ---\n";
+  for (const std::string& line : lines) {
+    if (line.rfind("match ", 0) == 0 || line.find("the screen did not change") != std::string::npos ||
+        line.find("no match end within") != std::string::npos) {
+      text += line + "\n";
+    }
+  }
+  text += "--- stderr: first " + std::to_string(kHeadLines) + " lines ---\n";
+  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kHeadLines); ++i) text += lines[i] + "\n";
+  text += "--- stderr: last " + std::to_string(kTailChars) + " characters ---\n";
+  text += run.err.substr(run.err.size() > kTailChars ? run.err.size() - kTailChars : 0);
+  return text;
+}
+
 // How many "hand" lines the run printed, and whether it resumed.
 int countLines(const std::string& out, const std::string& start) {
   int n = 0;
@@ -198,8 +237,7 @@ TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random));
     ASSERT_TRUE(WIFSIGNALED(run.status))
-        << "the host ended by itself (status " << run.status << "):\n"
-        << run.out << "\n" << run.err.substr(run.err.size() > 6000 ? run.err.size() - 6000 : 0);
+        << "the host ended by itself: " << describeOwnEnd(run);
     resumed += countLines(run.out, "match 1: resuming");
     handsSeen += countLines(run.out, "hand ");
     const std::string fault = findSaveFault(dir.path());
