@@ -144,11 +144,18 @@ std::string findSaveFault(const std::string& dataDir) {
     }
     const size_t playerCards = cards.getPlayerHand().size();
     if (playerCards != 10 && playerCards != 11) fault += "the player holds " + std::to_string(playerCards) + "; ";
-    if (cards.getOpponentHand().size() != 10) fault += "the computer does not hold 10; ";
+    // Once the hand is scored the save keeps the hands as they were shown, and a computer that
+    // declared a big gin holds 11 (the resume deals the next hand); during play it holds 10.
+    KeyValueStore* store = KeyValueStore::getInstance();
+    const bool handScored = store->getBool(GamePlayScene::kKeyIsRoundOver);
+    const size_t computerCards = cards.getOpponentHand().size();
+    if (computerCards != 10 && !(handScored && computerCards == 11)) {
+      fault += "the computer holds " + std::to_string(computerCards) +
+               (handScored ? " in a scored hand; " : " during play; ");
+    }
     // The match's scores are the sums of its recorded hands: a hand scored without its save, or
     // saved twice, breaks this. The save's own hand records, as the resume reads them (the
     // global ones for a save from before the save kept its own).
-    KeyValueStore* store = KeyValueStore::getInstance();
     RoundStatistics rounds;
     if (!decodeRecord(store->getData(GamePlayScene::kKeyRoundStatistics), rounds)) {
       global->loadRoundStatistics();
@@ -177,8 +184,9 @@ std::string findSaveFault(const std::string& dataDir) {
 
 // Lines of the host's stderr kept from its start, and characters kept from its end; a failing
 // host prints its reason on one line ("match N: ...") followed by a long dump of the screen.
-constexpr int kHeadLines = 20;
-constexpr size_t kTailChars = 2000;
+constexpr size_t kWholeChars = 60000;
+constexpr int kHeadLines = 200;
+constexpr size_t kTailChars = 6000;
 
 // How a host that ended by itself ended, for the failure message: its exit status, its stdout,
 // every stderr line that gives a reason (the "match N: " lines of the autoplay, which the bot's
@@ -207,6 +215,7 @@ std::string describeOwnEnd(const RunOutcome& run) {
       text += line + "\n";
     }
   }
+  if (run.err.size() <= kWholeChars) return text + "--- stderr ---\n" + run.err;
   text += "--- stderr: first " + std::to_string(kHeadLines) + " lines ---\n";
   for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kHeadLines); ++i) text += lines[i] + "\n";
   text += "--- stderr: last " + std::to_string(kTailChars) + " characters ---\n";
