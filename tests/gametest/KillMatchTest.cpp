@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -216,6 +217,13 @@ std::string describeOwnEnd(const RunOutcome& run) {
     }
   }
   if (run.err.size() <= kWholeChars) return text + "--- stderr ---\n" + run.err;
+  // The whole of a long stderr goes to a file beside the test's other output.
+  const std::string whole = ::testing::TempDir() + "KillMatchTest-host-stderr.txt";
+  if (FILE* file = std::fopen(whole.c_str(), "w")) {
+    std::fwrite(run.err.data(), 1, run.err.size(), file);
+    std::fclose(file);
+    text += "--- the whole stderr is in " + whole + " ---\n";
+  }
   text += "--- stderr: first " + std::to_string(kHeadLines) + " lines ---\n";
   for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kHeadLines); ++i) text += lines[i] + "\n";
   text += "--- stderr: last " + std::to_string(kTailChars) + " characters ---\n";
@@ -232,7 +240,10 @@ int countLines(const std::string& out, const std::string& start) {
   return n;
 }
 
-// Disabled: one Release series in three failed (under investigation).
+// Disabled until three Release series and two sanitized series pass. Faults found: the host
+// exited with 1 when the player bot tapped the deck while the stock's last card was still flying
+// into its hand (nothing left to claim the touch; the bot now waits while a stock card moves, not
+// yet re-run), and this check wrongly refused a scored hand where the computer holds 11 (big gin).
 // The host playing matches is killed at random moments; every restart resumes a valid saved
 // match or starts clean, and the saved scores always equal the recorded hands.
 TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
