@@ -132,7 +132,10 @@ void readCards(eng::Node* table, TableSight& sight) {
         }
         break;
       case OWNER_OPPONENT: ++sight.opponentCardCount; break;
-      case OWNER_DECK: ++sight.stockCardCount; break;
+      case OWNER_DECK:
+        ++sight.stockCardCount;
+        if (card->getNumberOfRunningActions() > 0) sight.stockMoving = true;
+        break;
       case OWNER_DISCARDED:
         if (card->isFaceUp()) sight.pileCards.push_back(card);
         break;
@@ -196,8 +199,8 @@ std::string TableSight::signature() const {
   s += reveal ? 'R' : '-';
   s += scorePad ? 'S' : '-';
   s += popup ? 'P' : '-';
-  for (bool b : {passShown, knockShown, ginShown, drawShown, drawTurn, discardTurn, continueShown,
-                 resultPanelShown}) {
+  for (bool b : {passShown, knockShown, ginShown, drawShown, drawTurn, discardTurn, stockMoving,
+                 continueShown, resultPanelShown}) {
     s += b ? '1' : '0';
   }
   s += " p";
@@ -362,6 +365,9 @@ PlayerBot::State PlayerBot::actOnTable(const TableSight& sight) {
       }
     }
   } else if (sight.drawTurn && hand.size() == kHandSizeToDraw) {
+    // A drawn card still on its way from the stock: the stock may have just emptied under it,
+    // and a tap on the deck would find nothing there; the next look sees the turn as it is.
+    if (sight.stockMoving) return state;
     if (sight.drawShown) {
       if (tapNode(findOnTable(sight.table, "btnDraw"), "btnDraw")) recordDrawnHand();
     } else if (sight.stockCardCount == 0 || shouldTakePileCard(hand, sight.pileTop())) {

@@ -55,6 +55,9 @@ struct TableSight {
   // The turn indicator points at the piles (the player draws) or at the hand (discards).
   bool drawTurn = false;
   bool discardTurn = false;
+  // A card of the stock is moving (a draw on its way into a hand): the stock's count and the
+  // indicator are not yet the next turn's.
+  bool stockMoving = false;
   // The reveal's continue button shows; the result panel (match decided) shows.
   bool continueShown = false;
   bool resultPanelShown = false;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -144,11 +145,18 @@ std::string findSaveFault(const std::string& dataDir) {
     }
     const size_t playerCards = cards.getPlayerHand().size();
     if (playerCards != 10 && playerCards != 11) fault += "the player holds " + std::to_string(playerCards) + "; ";
-    if (cards.getOpponentHand().size() != 10) fault += "the computer does not hold 10; ";
+    // Once the hand is scored the save keeps the hands as they were shown, and a computer that
+    // declared a big gin holds 11 (the resume deals the next hand); during play it holds 10.
+    KeyValueStore* store = KeyValueStore::getInstance();
+    const bool handScored = store->getBool(GamePlayScene::kKeyIsRoundOver);
+    const size_t computerCards = cards.getOpponentHand().size();
+    if (computerCards != 10 && !(handScored && computerCards == 11)) {
+      fault += "the computer holds " + std::to_string(computerCards) +
+               (handScored ? " in a scored hand; " : " during play; ");
+    }
     // The match's scores are the sums of its recorded hands: a hand scored without its save, or
     // saved twice, breaks this. The save's own hand records, as the resume reads them (the
     // global ones for a save from before the save kept its own).
-    KeyValueStore* store = KeyValueStore::getInstance();
     RoundStatistics rounds;
     if (!decodeRecord(store->getData(GamePlayScene::kKeyRoundStatistics), rounds)) {
       global->loadRoundStatistics();
@@ -175,6 +183,54 @@ std::string findSaveFault(const std::string& dataDir) {
   return fault;
 }
 
+// Lines of the host's stderr kept from its start, and characters kept from its end; a failing
+// host prints its reason on one line ("match N: ...") followed by a long dump of the screen.
+constexpr size_t kWholeChars = 60000;
+constexpr int kHeadLines = 200;
+constexpr size_t kTailChars = 6000;
+
+// How a host that ended by itself ended, for the failure message: its exit status, its stdout,
+// every stderr line that gives a reason (the "match N: " lines of the autoplay, which the bot's
+// stall or failure messages and the menu road's follow), the first lines of stderr and its end.
+std::string describeOwnEnd(const RunOutcome& run) {
+  std::string text;
+  if (WIFEXITED(run.status)) {
+    text += "exit status " + std::to_string(WEXITSTATUS(run.status));
+  } else if (WIFSIGNALED(run.status)) {
+    text += "signal " + std::to_string(WTERMSIG(run.status));
+  } else {
+    text += "wait status " + std::to_string(run.status);
+  }
+  text += "\n--- stdout ---\n" + run.out;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < run.err.size();) {
+    size_t end = run.err.find('\n', at);
+    if (end == std::string::npos) end = run.err.size();
+    lines.push_back(run.err.substr(at, end - at));
+    at = end + 1;
+  }
+  text += "\n--- stderr: reason lines ---\n";
+  for (const std::string& line : lines) {
+    if (line.rfind("match ", 0) == 0 || line.find("the screen did not change") != std::string::npos ||
+        line.find("no match end within") != std::string::npos) {
+      text += line + "\n";
+    }
+  }
+  if (run.err.size() <= kWholeChars) return text + "--- stderr ---\n" + run.err;
+  // The whole of a long stderr goes to a file beside the test's other output.
+  const std::string whole = ::testing::TempDir() + "KillMatchTest-host-stderr.txt";
+  if (FILE* file = std::fopen(whole.c_str(), "w")) {
+    std::fwrite(run.err.data(), 1, run.err.size(), file);
+    std::fclose(file);
+    text += "--- the whole stderr is in " + whole + " ---\n";
+  }
+  text += "--- stderr: first " + std::to_string(kHeadLines) + " lines ---\n";
+  for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kHeadLines); ++i) text += lines[i] + "\n";
+  text += "--- stderr: last " + std::to_string(kTailChars) + " characters ---\n";
+  text += run.err.substr(run.err.size() > kTailChars ? run.err.size() - kTailChars : 0);
+  return text;
+}
+
 // How many "hand" lines the run printed, and whether it resumed.
 int countLines(const std::string& out, const std::string& start) {
   int n = 0;
@@ -184,7 +240,10 @@ int countLines(const std::string& out, const std::string& start) {
   return n;
 }
 
-// Disabled: one Release series in three failed (under investigation).
+// Disabled until three Release series and two sanitized series pass. Faults found: the host
+// exited with 1 when the player bot tapped the deck while the stock's last card was still flying
+// into its hand (nothing left to claim the touch; the bot now waits while a stock card moves, not
+// yet re-run), and this check wrongly refused a scored hand where the computer holds 11 (big gin).
 // The host playing matches is killed at random moments; every restart resumes a valid saved
 // match or starts clean, and the saved scores always equal the recorded hands.
 TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
@@ -198,8 +257,7 @@ TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random));
     ASSERT_TRUE(WIFSIGNALED(run.status))
-        << "the host ended by itself (status " << run.status << "):\n"
-        << run.out << "\n" << run.err.substr(run.err.size() > 6000 ? run.err.size() - 6000 : 0);
+        << "the host ended by itself: " << describeOwnEnd(run);
     resumed += countLines(run.out, "match 1: resuming");
     handsSeen += countLines(run.out, "hand ");
     const std::string fault = findSaveFault(dir.path());
