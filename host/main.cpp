@@ -10,6 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
 #include "host/Autoplay.h"
+#include "host/AutoplayOnline.h"
 #include "host/GameSteps.h"
 #include "host/MakeApplication.h"
 #include "host/Screenshots.h"
@@ -40,6 +41,7 @@ void printUsage(const char* program) {
       "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
       "          [--window] [--server HOST:PORT] [--help]\n"
       "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--matches N]]\n"
+      "          [--autoplay-online [--variant V] [--wager N] [--matches N] [--pace P]]\n"
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
@@ -56,7 +58,13 @@ void printUsage(const char* program) {
       "  --level N            computer level 0 easy, 1 medium, 2 hard (default 2)\n"
       "  --seed N             seed of the deal and of the computer (default 1)\n"
       "  --speed S            animation speed, 0 for none (default 0)\n"
-      "  --matches N          matches to play (default 1)\n",
+      "  --matches N          matches to play (default 1)\n"
+      "  --autoplay-online    from the main menu a bot opens the variant's online search (with\n"
+      "                       --wager through the variant popup), taps Ready and plays the match\n"
+      "                       through the UI, printing the opponent found, each hand and the result\n"
+      "  --wager N            the wager typed into the variant popup (default: the card's own)\n"
+      "  --pace P             with --fast, virtual seconds per real second at most (default 1):\n"
+      "                       the server's time-outs run in real time\n",
       program);
 }
 
@@ -70,10 +78,16 @@ int main(int argc, char** argv) {
   std::string screenshotDir;
   bool autoplay = false;
   AutoplayOptions autoplayOptions;
+  bool autoplayOnline = false;
+  OnlineAutoplayOptions onlineOptions;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (int taken = parseAutoplayOption(argc, argv, i, autoplayOptions); taken != 0) {
       if (taken < 0) return 2;
+    } else if (int online = parseOnlineAutoplayOption(argc, argv, i, onlineOptions); online != 0) {
+      if (online < 0) return 2;
+    } else if (std::strcmp(arg, "--autoplay-online") == 0) {
+      autoplayOnline = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       printUsage(argv[0]);
       return 0;
@@ -136,7 +150,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<eng::Application> app = makeApplication();
   int code = 0;
-  if (autoplay) {
+  if (autoplayOnline) {
+    onlineOptions.variant = autoplayOptions.match.variant;
+    onlineOptions.matches = autoplayOptions.matches;
+    code = runOnlineAutoplayHost(*app, options, onlineOptions);
+  } else if (autoplay) {
     code = runAutoplayHost(*app, options, autoplayOptions);
   } else if (!script.empty()) {
     code = runScriptedHost(*app, options, script,
