@@ -33,6 +33,8 @@ constexpr double kDefaultMatchSeconds = 3600.0;
 // popups to open.
 constexpr double kCarouselSeconds = 1.5;
 constexpr double kPopupSeconds = 0.5;
+// Virtual seconds before the bot taps again where a tap showed no change.
+constexpr double kRetrySeconds = 1.0;
 // Virtual seconds after the match's end for its payment and the server's answers.
 constexpr double kSettleSeconds = 2.0;
 
@@ -100,6 +102,50 @@ class FramePacer {
   double virtualSeconds = 0;
 };
 
+// The hands of an online match as the screen shows them. The online reveal has no continue
+// (the next hand follows by itself), so a hand's end is seen either by the bot (a drawn hand,
+// the match's last hand on its result panel) or as the table's score labels changing at the
+// next deal; a hand counts once, whichever way it was seen first.
+class HandLines {
+ public:
+  void seenScores(int player, int opponent) {
+    if (player == playerScore && opponent == opponentScore) return;
+    std::string text = "hand " + std::to_string(++count) + ": ";
+    if (player - playerScore > 0) text += "player +" + std::to_string(player - playerScore) + ", ";
+    if (opponent - opponentScore > 0) text += "opponent +" + std::to_string(opponent - opponentScore) + ", ";
+    playerScore = player;
+    opponentScore = opponent;
+    printLine(text + "score " + std::to_string(player) + " : " + std::to_string(opponent));
+  }
+  void seenDrawnHand() {
+    printLine("hand " + std::to_string(++count) + ": drawn, score " + std::to_string(playerScore) +
+              " : " + std::to_string(opponentScore));
+  }
+  // The table's labels, when a table with them shows.
+  void look(const eng::test::Ui& ui) {
+    int player = 0;
+    int opponent = 0;
+    if (readInt(ui.text("labelPlayerScore"), player) && readInt(ui.text("labelPhoneScore"), opponent)) {
+      seenScores(player, opponent);
+    }
+  }
+  int hands() const { return count; }
+  int player() const { return playerScore; }
+  int opponent() const { return opponentScore; }
+
+ private:
+  static bool readInt(const std::string& text, int& out) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0') return false;
+    out = static_cast<int>(value);
+    return true;
+  }
+  int count = 0;
+  int playerScore = 0;
+  int opponentScore = 0;
+};
+
 bool parsePositive(const char* text, double highest, double& out) {
   char* end = nullptr;
   const double value = std::strtod(text, &end);
@@ -118,9 +164,10 @@ std::string openOnlineSearch(eng::test::Ui& ui, FramePacer& pacer, const OnlineA
   // The first start shows the introduction over the menu.
   if (ui.isVisible("IntroLayer.btnDone") && !ui.tap("IntroLayer.btnDone")) return ui.lastError();
   const std::string card = std::string("ListViewMenu.") + buttons->card + "[4]";
-  if (o.variant != GModeClassic) {
-    // Only the centred card's buttons take taps: a tap on the card brings it there.
-    if (!ui.tapOn(card + ".PanelWrap")) return ui.lastError();
+  // Only the centred card's buttons take taps, and a tap on a card beside the centre brings it
+  // there: from the first card (centred at the start) on to the variant's, one card at a time.
+  for (const VariantButtons* step = kButtons + 1; step <= buttons; ++step) {
+    if (!ui.tapOn(std::string("ListViewMenu.") + step->card + "[4].PanelWrap")) return ui.lastError();
     pacer.wait(kCarouselSeconds);
   }
   if (o.wager <= 0) {
@@ -212,12 +259,22 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
 
     gametest::PlayerBot::Options botOptions;
     botOptions.frameSeconds = dt;
+    // A card's first tap only raises it (the bot sees no change and taps again to throw it):
+    // a short retry keeps each discard from waiting the default retry time.
+    botOptions.retrySeconds = kRetrySeconds;
     gametest::PlayerBot bot(stepFrame, botOptions);
     if (!pacer.until([&] { return bot.look().table != nullptr; }, kStartSeconds)) {
       return fail("the match did not start within " + std::to_string(kStartSeconds) + " s of Ready");
     }
     const double matchStart = pacer.realSeconds();
-    bot.onHandOver = [](const gametest::BotHandResult& r) { printLine(gametest::handResultText(r)); };
+    HandLines lines;
+    bot.onHandOver = [&lines](const gametest::BotHandResult& r) {
+      if (r.drawn) {
+        lines.seenDrawnHand();
+      } else {
+        lines.seenScores(r.playerScore, r.opponentScore);
+      }
+    };
     // Online, the result panel's close brings the matchmaking popup back for a rematch (not
     // the score pad of an offline match): the match is over once the winner showed and the
     // popup is there. The popup's Leave then takes the player back to the menu.
@@ -228,21 +285,21 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
       if (pacer.elapsedVirtual() > matchEnd) return fail("no match end within the time limit");
       state = bot.step();
       if (!bot.lastStepTapped()) bot.runFrame();
+      if (bot.getMatchWinner() == 0) lines.look(ui);
     }
     if (state == gametest::PlayerBot::State::kFailed) {
       return fail("match " + std::to_string(match) + ": " + bot.getError());
     }
     pacer.wait(kSettleSeconds);
-    const std::vector<gametest::BotHandResult>& hands = bot.getHands();
-    const int player = hands.empty() ? 0 : hands.back().playerScore;
-    const int opponent = hands.empty() ? 0 : hands.back().opponentScore;
+    const int player = lines.player();
+    const int opponent = lines.opponent();
     const char* winner = bot.getMatchWinner() == gametest::PlayerBot::kPlayerWon     ? "player won"
                          : bot.getMatchWinner() == gametest::PlayerBot::kComputerWon ? "opponent won"
                                                                                      : "over";
     const int coinsAfter = UserController::getMainUserCoins();
     printLine("online match " + std::to_string(match) + ": " + winner + ", score " +
               std::to_string(player) + " : " + std::to_string(opponent) + ", " +
-              std::to_string(hands.size()) + " hands, coins " + std::to_string(coinsBefore) +
+              std::to_string(lines.hands()) + " hands, coins " + std::to_string(coinsBefore) +
               " -> " + std::to_string(coinsAfter) + ", " +
               std::to_string(pacer.realSeconds() - matchStart) + " s");
     // Leave is locked while the rematch's countdown runs: the disconnect below leaves then.

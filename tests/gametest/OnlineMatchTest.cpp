@@ -21,7 +21,9 @@ namespace {
 // Server timings short enough for a match of a few seconds of real time.
 const std::vector<std::string> kShortTimings = {
     "--token-check", "off", "--countdown-ms", "3000", "--new-round-ms", "500",
-    "--new-game-ms", "1000", "--new-round-wait-ms", "500", "--robot-think-ms", "50"};
+    "--new-game-ms", "1000", "--new-round-wait-ms", "500", "--robot-think-ms", "50",
+    // Long turns: the table counts them on its paced virtual clock, ahead of the server's.
+    "--turn-ms", "60000", "--first-turn-ms", "60000"};
 
 struct HostRun {
   pid_t pid = -1;
