@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <thread>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -177,6 +180,40 @@ TEST(OnlineMatchTest, TwoHostsQuickJoinTheSameWagerAndPlayAWholeMatch) {
   EXPECT_EQ(rb.coinsAfter - rb.coinsBefore, rb.won ? 700 : -700) << rb.out;
   expectNoSecrets(ra);
   expectNoSecrets(rb);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(OnlineMatchTest, AHostKilledMidMatchLeavesTheOtherTheWinOnce) {
+  eng::test::Host folders;
+  const std::string first = folders.writablePath() + "/first";
+  const std::string second = folders.writablePath() + "/second";
+  ASSERT_EQ(std::system(("mkdir -p '" + first + "' '" + second + "'").c_str()), 0);
+  servertest::ServerProcess server;
+  std::vector<std::string> flags = kShortTimings;
+  flags.insert(flags.end(), {"--robot", "off"});
+  ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
+  const std::vector<std::string> match = {"--variant", "classic"};
+  const HostRun killed = startHost(first, server.port(), match);
+  const HostRun survivor = startHost(second, server.port(), match);
+  // Killed once its first hand is over: the match goes on (no classic match ends in one hand
+  // without a gin of 50 and more, which the test then sees as a finished match below).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool handSeen = false;
+  while (!handSeen && std::chrono::steady_clock::now() < limit) {
+    handSeen = readFile(killed.outFile).find("\nhand 1:") != std::string::npos;
+    if (!handSeen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(killed.pid, SIGKILL);
+  const MatchReport dead = finish(killed);
+  const MatchReport report = finish(survivor);
+  ASSERT_TRUE(handSeen) << dead.out;
+  if (dead.playerScore >= 0) GTEST_SKIP() << "the match ended before the kill:\n" << dead.out;
+  ASSERT_EQ(report.status, 0) << describe(report);
+  EXPECT_NE(report.err.find("OPPONENT_LEAVE_TABLE_RES"), std::string::npos) << describe(report);
+  EXPECT_TRUE(report.won) << report.out;
+  // The wager is won once.
+  EXPECT_EQ(report.coinsAfter - report.coinsBefore, 500) << report.out;
+  expectNoSecrets(report);
   EXPECT_EQ(server.stop(), 0);
 }
 
