@@ -10,6 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
 #include "host/Autoplay.h"
+#include "host/AutoplayOnline.h"
 #include "host/GameSteps.h"
 #include "host/MakeApplication.h"
 #include "host/Screenshots.h"
@@ -41,6 +42,7 @@ void printUsage(const char* program) {
       "          [--window] [--server HOST:PORT] [--help]\n"
       "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--wager N]\n"
       "                      [--target N] [--matches N]]\n"
+      "          [--autoplay-online [--variant V] [--wager N] [--matches N] [--pace P]]\n"
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
@@ -62,7 +64,12 @@ void printUsage(const char* program) {
       "  --speed S            animation speed, 0 for none (default 0)\n"
       "  --wager N            the wager typed into the variant popup (default: the popup's)\n"
       "  --target N           the target points chosen in the popup, 10, 50 or 100 where offered\n"
-      "  --matches N          matches to play (default 1)\n",
+      "  --matches N          matches to play (default 1)\n"
+      "  --autoplay-online    from the main menu a bot opens the variant's online search (with\n"
+      "                       --wager through the variant popup), taps Ready and plays the match\n"
+      "                       through the UI, printing the opponent found, each hand and the result\n"
+      "  --pace P             with --fast, virtual seconds per real second at most (default 1):\n"
+      "                       the server's time-outs run in real time\n",
       program);
 }
 
@@ -76,10 +83,16 @@ int main(int argc, char** argv) {
   std::string screenshotDir;
   bool autoplay = false;
   AutoplayOptions autoplayOptions;
+  bool autoplayOnline = false;
+  OnlineAutoplayOptions onlineOptions;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (int taken = parseAutoplayOption(argc, argv, i, autoplayOptions); taken != 0) {
       if (taken < 0) return 2;
+    } else if (int online = parseOnlineAutoplayOption(argc, argv, i, onlineOptions); online != 0) {
+      if (online < 0) return 2;
+    } else if (std::strcmp(arg, "--autoplay-online") == 0) {
+      autoplayOnline = true;
     } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       printUsage(argv[0]);
       return 0;
@@ -142,7 +155,13 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<eng::Application> app = makeApplication();
   int code = 0;
-  if (autoplay) {
+  if (autoplayOnline) {
+    onlineOptions.variant = autoplayOptions.match.variant;
+    onlineOptions.matches = autoplayOptions.matches;
+    // "--wager" is read once, with the other match options.
+    if (autoplayOptions.match.wager > 0) onlineOptions.wager = autoplayOptions.match.wager;
+    code = runOnlineAutoplayHost(*app, options, onlineOptions);
+  } else if (autoplay) {
     if (!screenshotDir.empty()) {
       autoplayOptions.screenshots = screenshotDir;
       autoplayOptions.takeScreenshot = [&](const std::string& file, std::string& error) {

@@ -287,7 +287,6 @@ class GamePlayScene : public GamePlaySceneBase,
   void dropCommand(const ReceivedCommand& command, const std::string& why);
   // A relayed move of the opponent has finished animating.
   void opponentMoveLanded();
-  bool hasFinishDealArrived() const;
   // The deal of an online hand against a person or a server robot is done.
   void onlineDealDone();
   void turnCountdownEnded(int serial);
@@ -408,6 +407,9 @@ class GamePlayScene : public GamePlaySceneBase,
   // Online: the opponent's commands in arrival order, played one at a time when the table is
   // ready for them.
   std::deque<ReceivedCommand> receivedCommands;
+  // The hand's commands this table heard through its listeners; the client's record of the
+  // hand holds the earlier ones (those that came before the table was there).
+  size_t commandsHeard = 0;
   // A relayed move of the opponent is animating.
   bool opponentMoveRunning = false;
   // Counts the turn changes (each restart of the turn indicator); a time-out belongs to one.

@@ -88,6 +88,7 @@ bool GamePlayScene::isLeavingTable() const {
 // ---- relayed commands -----------------------------------------------------------------------------
 
 void GamePlayScene::receiveCommand(const std::string& name) {
+  ++commandsHeard;
   if (!gameDetail || !gameDetail->isOnline) {
     eng::log("GamePlayScene: table command \"%s\" on an offline table: dropped", name.c_str());
     return;
@@ -215,22 +216,34 @@ void GamePlayScene::opponentMoveLanded() {
   runReceivedCommands();
 }
 
-bool GamePlayScene::hasFinishDealArrived() const {
-  for (const auto& entry : BaseGameServer::getInstance()->commandHistory) {
-    if (entry && entry->cmd == kFinishDeal) return true;
-  }
-  return false;
-}
-
 void GamePlayScene::onlineDealDone() {
   sendCommand(kFinishDeal);
-  // The opponent may have finished dealing before this table was there to hear it: the
-  // client keeps the hand's received commands.
-  bool queued = false;
-  for (const ReceivedCommand& command : receivedCommands) queued |= command.name == kFinishDeal;
-  if (!queued && hasFinishDealArrived()) {
-    receivedCommands.push_front({kFinishDeal, kNoCard});
+  // The opponent may have finished dealing, and passed or taken the up-card, before this table
+  // was there to hear it (a robot answers at once): the client keeps the hand's received
+  // commands, and those the table never heard go first, in their order.
+  BaseGameServer* server = BaseGameServer::getInstance();
+  const auto& history = server->commandHistory;
+  const size_t unheard = history.size() > commandsHeard ? history.size() - commandsHeard : 0;
+  std::vector<ReceivedCommand> early;
+  for (size_t i = 0; i < unheard; ++i) {
+    if (!history[i]) continue;
+    const std::string& cmd = history[i]->cmd;
+    if (cmd.size() != 1) {
+      early.push_back({cmd, kNoCard});
+      continue;
+    }
+    // A discard is kept as a mark of its card; the table record holds the last one's card.
+    TableInfo* table = server->tableInfo.get();
+    bool last = true;
+    for (size_t j = i + 1; j < history.size(); ++j) last &= !(history[j] && history[j]->cmd.size() == 1);
+    if (table && last && cmd[0] == static_cast<char>(static_cast<unsigned char>(table->curDiscardCard & 0xFF))) {
+      early.push_back({kDiscard, table->curDiscardCard});
+    } else {
+      eng::log("GamePlayScene: an early \"cmd_discard\" whose card is no longer known: dropped");
+    }
   }
+  commandsHeard += early.size();
+  receivedCommands.insert(receivedCommands.begin(), early.begin(), early.end());
   runReceivedCommands();
 }
 
@@ -441,6 +454,7 @@ void GamePlayScene::startNextOnlineHand() {
   }
   unschedule(drawnHandTimerKey);
   receivedCommands.clear();
+  commandsHeard = 0;
   opponentMoveRunning = false;
   if (showHandLayer) {
     doContinueGame();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/Application.h"
+#include "rules/GameDetail.h"
+
+// The host's --autoplay-online mode: from the main menu the player opens the online variant as
+// a user would (the variant card's online button, or with a wager the variant popup's online
+// button after typing the wager), waits for an opponent in the matchmaking popup, taps Ready and
+// plays the whole match with the player bot. One line when the opponent is found, one per hand,
+// one with the result and the coins after it.
+struct OnlineAutoplayOptions {
+  GMode variant = GModeClassic;
+  // The wager typed into the variant popup; 0 plays the variant card's stored wager.
+  int wager = 0;
+  // Matches to play: after the first, the next ones are new quick joins from the main menu.
+  int matches = 1;
+  // Virtual seconds the host's clock may run per real second (with --fast): the server counts
+  // its time-outs in real time, so the table's clock must not race far ahead of it.
+  double pace = 1.0;
+};
+
+// Parses one option of this mode at argv[i] ("--wager N", "--pace P"); 1 taken, 0 not one of
+// them, -1 a bad value (printed).
+int parseOnlineAutoplayOption(int argc, char** argv, int& i, OnlineAutoplayOptions& out);
+
+// Launches the application and plays; the process exit code: 0 every match ended, 1 the menu,
+// the matchmaking or the bot failed or a match did not end within the time limit
+// (options.seconds per match, when set), 2 the launch failed.
+int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
+                          const OnlineAutoplayOptions& autoplay);

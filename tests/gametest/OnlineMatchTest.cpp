@@ -1,0 +1,220 @@
+// Whole online matches between real processes: the development server and the host's
+// --autoplay-online (the player bot through the main menu, the matchmaking popup and the
+// table), one host against the server robot, and two hosts against each other.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/test/Host.h"
+#include "tests/server/ServerProcess.h"
+
+namespace {
+
+// Server timings short enough for a match of a few seconds of real time.
+const std::vector<std::string> kShortTimings = {
+    "--token-check", "off", "--countdown-ms", "3000", "--new-round-ms", "500",
+    "--new-game-ms", "1000", "--new-round-wait-ms", "500", "--robot-think-ms", "50",
+    // Long turns: the table counts them on its paced virtual clock, ahead of the server's.
+    "--turn-ms", "60000", "--first-turn-ms", "60000"};
+
+struct HostRun {
+  pid_t pid = -1;
+  std::string outFile;
+  std::string errFile;
+};
+
+// Starts the host with its own data folder, playing one online match on the server.
+HostRun startHost(const std::string& dataDir, int port, const std::vector<std::string>& extra) {
+  HostRun run;
+  run.outFile = dataDir + "/host.out";
+  run.errFile = dataDir + "/host.err";
+  const std::string host = std::string(GR_BINARY_DIR) + "/ginrummy_host";
+  std::vector<std::string> args = {host, "--fast", "--landscape", "--autoplay-online", "--pace", "10",
+                                   "--seconds", "600", "--server",
+                                   "127.0.0.1:" + std::to_string(port)};
+  args.insert(args.end(), extra.begin(), extra.end());
+  run.pid = fork();
+  if (run.pid == 0) {
+    const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
+    setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return run;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// What one host printed of its match.
+struct MatchReport {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<std::string> hands;  // "hand N: ..." lines
+  bool won = false;
+  int playerScore = -1;
+  int opponentScore = -1;
+  int coinsBefore = -1;
+  int coinsAfter = -1;
+};
+
+MatchReport finish(const HostRun& run) {
+  MatchReport report;
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  report.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  report.out = readFile(run.outFile);
+  report.err = readFile(run.errFile);
+  std::istringstream lines(report.out);
+  const std::regex result(
+      R"(online match 1: (player|opponent) won, score (\d+) : (\d+), \d+ hands, coins (\d+) -> (\d+),.*)");
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (line.rfind("hand ", 0) == 0) report.hands.push_back(line);
+    if (std::regex_match(line, m, result)) {
+      report.won = m[1] == "player";
+      report.playerScore = std::stoi(m[2]);
+      report.opponentScore = std::stoi(m[3]);
+      report.coinsBefore = std::stoi(m[4]);
+      report.coinsAfter = std::stoi(m[5]);
+    }
+  }
+  return report;
+}
+
+// No secret of the login reaches the host's logs: the server's account word (the password is
+// made of it), passwords, tokens, access codes.
+void expectNoSecrets(const MatchReport& report) {
+  const std::string all = report.out + report.err;
+  for (const char* secret : {"velmorix", "password", "Password", "token", "Token", "accessCode",
+                             "\"ac\""}) {
+    EXPECT_EQ(all.find(secret), std::string::npos) << "\"" << secret << "\" in the host's log";
+  }
+}
+
+std::string describe(const MatchReport& r) { return r.out.substr(0, 2000) + "\n--- stderr tail:\n" +
+                                                    r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0); }
+
+TEST(OnlineMatchTest, OneHostPlaysAWholeMatchAgainstTheServerRobot) {
+  eng::test::Host folders;
+  servertest::ServerProcess server;
+  std::vector<std::string> flags = kShortTimings;
+  flags.insert(flags.end(), {"--robot", "server", "--robot-after-ms", "300"});
+  ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
+  const HostRun run = startHost(folders.writablePath(), server.port(), {"--variant", "classic"});
+  const MatchReport report = finish(run);
+  ASSERT_EQ(report.status, 0) << describe(report);
+  EXPECT_NE(report.out.find("opponent found: "), std::string::npos);
+  ASSERT_FALSE(report.hands.empty()) << report.out;
+  ASSERT_GE(report.playerScore, 0) << "no result line in:\n" << report.out;
+  // The result line repeats the last hand's score, and the winner has the higher one.
+  EXPECT_NE(report.hands.back().find("score " + std::to_string(report.playerScore) + " : " +
+                                     std::to_string(report.opponentScore)),
+            std::string::npos);
+  EXPECT_EQ(report.won, report.playerScore > report.opponentScore) << report.out;
+  // The card's stored wager (the variant's minimum) moved with the result.
+  EXPECT_EQ(report.coinsAfter - report.coinsBefore, report.won ? 500 : -500) << report.out;
+  expectNoSecrets(report);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(OnlineMatchTest, TwoHostsQuickJoinTheSameWagerAndPlayAWholeMatch) {
+  eng::test::Host folders;
+  const std::string first = folders.writablePath() + "/first";
+  const std::string second = folders.writablePath() + "/second";
+  ASSERT_EQ(std::system(("mkdir -p '" + first + "' '" + second + "'").c_str()), 0);
+  servertest::ServerProcess server;
+  std::vector<std::string> flags = kShortTimings;
+  flags.insert(flags.end(), {"--robot", "off"});
+  ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
+  const std::vector<std::string> match = {"--variant", "classic", "--wager", "700"};
+  const auto start = std::chrono::steady_clock::now();
+  const HostRun a = startHost(first, server.port(), match);
+  const HostRun b = startHost(second, server.port(), match);
+  const MatchReport ra = finish(a);
+  const MatchReport rb = finish(b);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("one online match between two host processes: %.1f s\n", seconds);
+  ASSERT_EQ(ra.status, 0) << describe(ra);
+  ASSERT_EQ(rb.status, 0) << describe(rb);
+  ASSERT_GE(ra.playerScore, 0) << ra.out;
+  ASSERT_GE(rb.playerScore, 0) << rb.out;
+  // Each sees the other's scores as its opponent's, hand by hand, and one of them won.
+  ASSERT_EQ(ra.hands.size(), rb.hands.size()) << ra.out << rb.out;
+  EXPECT_EQ(ra.playerScore, rb.opponentScore);
+  EXPECT_EQ(ra.opponentScore, rb.playerScore);
+  EXPECT_NE(ra.won, rb.won) << ra.out << rb.out;
+  const std::regex scores(R"(score (\d+) : (\d+))");
+  for (size_t i = 0; i < ra.hands.size(); ++i) {
+    std::smatch ma, mb;
+    ASSERT_TRUE(std::regex_search(ra.hands[i], ma, scores)) << ra.hands[i];
+    ASSERT_TRUE(std::regex_search(rb.hands[i], mb, scores)) << rb.hands[i];
+    EXPECT_EQ(ma[1], mb[2]) << ra.hands[i] << " / " << rb.hands[i];
+    EXPECT_EQ(ma[2], mb[1]) << ra.hands[i] << " / " << rb.hands[i];
+  }
+  // The wager moved from the loser's coins to the winner's.
+  EXPECT_EQ(ra.coinsAfter - ra.coinsBefore, ra.won ? 700 : -700) << ra.out;
+  EXPECT_EQ(rb.coinsAfter - rb.coinsBefore, rb.won ? 700 : -700) << rb.out;
+  expectNoSecrets(ra);
+  expectNoSecrets(rb);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(OnlineMatchTest, AHostKilledMidMatchLeavesTheOtherTheWinOnce) {
+  eng::test::Host folders;
+  const std::string first = folders.writablePath() + "/first";
+  const std::string second = folders.writablePath() + "/second";
+  ASSERT_EQ(std::system(("mkdir -p '" + first + "' '" + second + "'").c_str()), 0);
+  servertest::ServerProcess server;
+  std::vector<std::string> flags = kShortTimings;
+  flags.insert(flags.end(), {"--robot", "off"});
+  ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
+  const std::vector<std::string> match = {"--variant", "classic"};
+  const HostRun killed = startHost(first, server.port(), match);
+  const HostRun survivor = startHost(second, server.port(), match);
+  // Killed once its first hand is over: the match goes on (no classic match ends in one hand
+  // without a gin of 50 and more, which the test then sees as a finished match below).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool handSeen = false;
+  while (!handSeen && std::chrono::steady_clock::now() < limit) {
+    handSeen = readFile(killed.outFile).find("\nhand 1:") != std::string::npos;
+    if (!handSeen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(killed.pid, SIGKILL);
+  const MatchReport dead = finish(killed);
+  const MatchReport report = finish(survivor);
+  ASSERT_TRUE(handSeen) << dead.out;
+  if (dead.playerScore >= 0) GTEST_SKIP() << "the match ended before the kill:\n" << dead.out;
+  ASSERT_EQ(report.status, 0) << describe(report);
+  EXPECT_NE(report.err.find("OPPONENT_LEAVE_TABLE_RES"), std::string::npos) << describe(report);
+  EXPECT_TRUE(report.won) << report.out;
+  // The wager is won once.
+  EXPECT_EQ(report.coinsAfter - report.coinsBefore, 500) << report.out;
+  expectNoSecrets(report);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+}  // namespace
