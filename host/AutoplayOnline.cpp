@@ -192,22 +192,15 @@ std::string openOnlineSearch(eng::test::Ui& ui, FramePacer& pacer, const OnlineA
 
 int parseOnlineAutoplayOption(int argc, char** argv, int& i, OnlineAutoplayOptions& out) {
   const char* arg = argv[i];
-  const bool wager = std::strcmp(arg, "--wager") == 0;
-  if (!wager && std::strcmp(arg, "--pace") != 0) return 0;
+  if (std::strcmp(arg, "--pace") != 0) return 0;
   if (i + 1 >= argc) {
     std::fprintf(stderr, "%s needs a value\n", arg);
     return -1;
   }
   const char* value = argv[++i];
-  double number = 0;
-  if (!parsePositive(value, wager ? 1e9 : 1000.0, number)) {
+  if (!parsePositive(value, 1000.0, out.pace)) {
     std::fprintf(stderr, "%s: bad value \"%s\"\n", arg, value);
     return -1;
-  }
-  if (wager) {
-    out.wager = static_cast<int>(number);
-  } else {
-    out.pace = number;
   }
   return 1;
 }

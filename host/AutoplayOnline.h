@@ -19,8 +19,8 @@ struct OnlineAutoplayOptions {
   double pace = 1.0;
 };
 
-// Parses one option of this mode at argv[i] ("--wager N", "--pace P"); 1 taken, 0 not one of
-// them, -1 a bad value (printed).
+// Parses the option of this mode at argv[i] ("--pace P"; "--wager N" is read with the other
+// match options); 1 taken, 0 not it, -1 a bad value (printed).
 int parseOnlineAutoplayOption(int argc, char** argv, int& i, OnlineAutoplayOptions& out);
 
 // Launches the application and plays; the process exit code: 0 every match ended, 1 the menu,
