@@ -52,6 +52,8 @@ class GeneralFunction : public eng::Layer {
   static constexpr const char* kMenuCancel = "Cancel";
   static constexpr const char* kMenuPlayAgain = "PlayAgain";
   static constexpr const char* kButtonsTracked = "Buttons Tracked";
+  // Content type of the analytics events of screens shown.
+  static constexpr const char* kScreenTracked = "Screen Tracked";
   static constexpr const char* kForfeitMessage = "Forfeit the current game?";
   static constexpr const char* kMenuClickEvent = "JNIonMenuClickCallback";
   static constexpr const char* kLoadingTitle = "            Loading...            ";

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kScreenTracked = "Screen Tracked";
 constexpr const char* kBtnClose = "btnClose";
 constexpr const char* kBtnReady = "btnReady";
 constexpr const char* kBtnLeave = "btnLeave";
@@ -111,7 +110,7 @@ JoinTableLayer* JoinTableLayer::newInstance() {
 
 bool JoinTableLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kShowEvent, GeneralFunction::kScreenTracked);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/AppGlobal.h"
+#include "app/GeneralFunction.h"
 #include "app/UserController.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kBtnCollectBonus = "btnCollectBonus";
 constexpr const char* kBtnClose = "btnClose";
-constexpr const char* kScreenTracked = "Screen Tracked";
 constexpr float kLandscapePanelShare = 0.9f;
 // The hour a look-back lands on: every calendar day has a noon, whatever its clock changes.
 constexpr int kLookBackHour = 12;
@@ -54,7 +54,7 @@ DailyBonusLayer::~DailyBonusLayer() {
 
 bool DailyBonusLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kShowEvent, GeneralFunction::kScreenTracked);
   return true;
 }
 

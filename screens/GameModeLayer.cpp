@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/AppGlobal.h"
+#include "app/GeneralFunction.h"
 #include "app/UserController.h"
 #include "engine/base/Log.h"
 #include "engine/ui/CheckBox.h"
@@ -24,8 +25,6 @@ constexpr const char* kTextBetRange = "TextBetRange";
 constexpr const char* kImageTitleText = "ImageTitleText";
 constexpr const char* kBetRangeFormat = "Bet Range: %s - %s";
 constexpr const char* kScreenEvent = "Show Game Mode Screen";
-constexpr const char* kScreenTracked = "Screen Tracked";
-constexpr const char* kButtonsTracked = "Buttons Tracked";
 constexpr const char* kDifficultyEvent = "Tap Difficulty: %d";
 
 // The wager step is 100 for minimums up to this, else a tenth of the minimum.
@@ -110,7 +109,7 @@ GameModeLayer* GameModeLayer::newInstance() {
 
 bool GameModeLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kScreenEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kScreenEvent, GeneralFunction::kScreenTracked);
   return true;
 }
 
@@ -214,7 +213,7 @@ void GameModeLayer::onClickClose(eng::Object*) {
 
 void GameModeLayer::selectDifficulty(int level) {
   AppGlobal::getInstance()->setDifficulty(level);
-  GeneralXBridge::logEventWithContenType(AppGlobal::stringf(kDifficultyEvent, level), kButtonsTracked);
+  GeneralXBridge::logEventWithContenType(AppGlobal::stringf(kDifficultyEvent, level), GeneralFunction::kButtonsTracked);
   toggleRadioGroup(kDifficultyGroup, kRadioCount, level);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppGlobal.h"
+#include "app/GeneralFunction.h"
 #include "app/UserController.h"
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr const char* kBtnClose = "btnClose";
-constexpr const char* kScreenTracked = "Screen Tracked";
 // What the store answers for a profile without a rewarded level.
 constexpr int kNoRewardedLevel = -1;
 
@@ -51,7 +51,7 @@ LevelUpLayer::~LevelUpLayer() {
 
 bool LevelUpLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kShowEvent, GeneralFunction::kScreenTracked);
   return true;
 }
 

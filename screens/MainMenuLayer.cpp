@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* kScreenEvent = "Show Main Menu Screen";
-constexpr const char* kScreenTracked = "Screen Tracked";
 
 // Card children.
 constexpr const char* kImageFlare = "ImageFlare";
@@ -143,7 +142,7 @@ MainMenuLayer* MainMenuLayer::newInstance() {
 
 bool MainMenuLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kScreenEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kScreenEvent, GeneralFunction::kScreenTracked);
   BaseGameServer::getInstance()->addListeners(this);
   return true;
 }

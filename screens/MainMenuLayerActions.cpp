@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kButtonsTracked = "Buttons Tracked";
 constexpr const char* kPanelWrap = "PanelWrap";
 constexpr const char* kTwoPlayerTitle = "A Match is in progress.";
 constexpr const char* kTwoPlayerMessage = "Do you want to resume playing?";
@@ -54,7 +53,7 @@ const MenuVariant kVariants[] = {
      &GameModeLayer::onClickHollywood},
 };
 
-void logTap(const char* event) { GeneralXBridge::logEventWithContenType(event, kButtonsTracked); }
+void logTap(const char* event) { GeneralXBridge::logEventWithContenType(event, GeneralFunction::kButtonsTracked); }
 
 // Searches the subtree for a node of the kind.
 template <typename T>

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* kScreenTracked = "Screen Tracked";
-constexpr const char* kButtonsTracked = "Buttons Tracked";
 constexpr const char* kDifficultyPrefix = "SwitchDifficulty";
 constexpr const char* kMatchLengthPrefix = "SwitchMatchLength";
 constexpr int kDifficultyBoxes = 3;
@@ -38,7 +36,7 @@ constexpr float kPanelHeightShare = 0.79f;
 constexpr float kFieldBelowGrabTop = 315.0f;
 
 void logTap(const std::string& event) {
-  GeneralXBridge::logEventWithContenType(event, kButtonsTracked);
+  GeneralXBridge::logEventWithContenType(event, GeneralFunction::kButtonsTracked);
 }
 
 bool isRegistered() { return AppGlobal::getInstance()->getIsRegisteredUser(true) != 0; }
@@ -95,7 +93,7 @@ SettingsLayer* SettingsLayer::create() {
 
 bool SettingsLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kShowEvent, GeneralFunction::kScreenTracked);
   return true;
 }
 

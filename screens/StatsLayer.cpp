@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kScreenTracked = "Screen Tracked";
 constexpr const char* kProgressBarPath = "PanelMain.PanelTableInfo.ProgessBarLevel";
 constexpr const char* kLevelTabPrefix = "SwitchDifficulty";
 constexpr int kLevelTabs = 3;
@@ -54,7 +53,7 @@ StatsLayer* StatsLayer::newInstance() {
 
 bool StatsLayer::init() {
   if (!BaseLayer::init()) return false;
-  GeneralXBridge::logEventWithContenType(kShowEvent, kScreenTracked);
+  GeneralXBridge::logEventWithContenType(kShowEvent, GeneralFunction::kScreenTracked);
   addCustomEventListener(CustomEventName::kResetStatistics, [this] { onClickReset(); });
   return true;
 }

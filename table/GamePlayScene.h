@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GeneralFunction.h"
 #include "engine/core/Actions.h"
 #include "engine/core/RefVector.h"
 #include "rules/HandModel.h"
@@ -86,7 +87,7 @@ class GamePlayScene : public GamePlaySceneBase,
   static constexpr float kPlayTimeReportSeconds = 15.0f;
   static constexpr float kLeaveAfterMissedTurnsSeconds = 3.0f;
   // Analytics.
-  static constexpr const char* kButtonsTracked = "Buttons Tracked";
+  static constexpr const char* kButtonsTracked = GeneralFunction::kButtonsTracked;
   // Texts.
   static constexpr const char* kNotEnoughCoinsTitle = "      Not enough coins to play.      ";
   static constexpr const char* kNotEnoughCoinsMessage = "Please get more coins!";

@@ -122,7 +122,7 @@ bool GamePlayScene::loadGame() {
     return true;
   }
   placeResumedHand();
-  GeneralXBridge::logEventWithContenType("Show Game Play Screen", "Screen Tracked");
+  GeneralXBridge::logEventWithContenType("Show Game Play Screen", GeneralFunction::kScreenTracked);
   return true;
 }
 

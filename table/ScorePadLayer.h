@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/GeneralFunction.h"
 #include "app/StatisticsRecords.h"
 #include "table/ScorePadTally.h"
 #include "ui/BaseLayer.h"
@@ -35,7 +36,7 @@ class ScorePadLayer : public BaseLayer {
   static constexpr const char* kShareMessageKey = "SHARE_MSG_IN_SCORE_PAD";
   static constexpr const char* kScreenshotFile = "screenshot.png";
   static constexpr const char* kScreenEvent = "Show Score Pad Screen";
-  static constexpr const char* kScreenTracked = "Screen Tracked";
+  static constexpr const char* kScreenTracked = GeneralFunction::kScreenTracked;
 
   // Registers the reader once, builds the layout and fits it to the screen; null (logged)
   // when the layout cannot be built.

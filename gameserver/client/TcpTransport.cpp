@@ -83,6 +83,9 @@ void TcpTransport::send(std::vector<uint8_t> frame) {
 void TcpTransport::writeNext() {
   asio::async_write(_socket, asio::buffer(_writes.front()),
                     [this](const boost::system::error_code& ec, size_t) {
+                      // A read that failed meanwhile (or a close) has already dropped the
+                      // queue, this frame's entry included.
+                      if (!_connected) return;
                       if (ec) {
                         fail(ec.message());
                         return;

@@ -3,6 +3,7 @@
 // table), one host against the server robot, and two hosts against each other.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ HostRun startHost(const std::string& dataDir, int port, const std::vector<std::s
   args.insert(args.end(), extra.begin(), extra.end());
   run.pid = fork();
   if (run.pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that died
     const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);

@@ -1,6 +1,7 @@
 #include "tests/server/ServerProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ bool ServerProcess::start(const std::string& dataDir, const std::vector<std::str
   if (pipe(out) != 0) return false;
   _pid = fork();
   if (_pid == 0) {
+    // A test that dies without its destructors (a sanitizer's abort) takes the server with it:
+    // a server left running would hold the test runner's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
