@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MainMenuTestFixture.h"
+#include "engine/test/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextField.h"
@@ -323,10 +324,15 @@ TEST_F(MainMenuLayerActionsTest, DebugButtonsActOnlyWithTheDebugSettingOn) {
   menu->removeFromParent();
   openMenu();
   EXPECT_TRUE(ui.isVisible("PanelDebug"));
-  tap("PanelDebug.btnSwitchPort");
+  {
+    // Disconnected, then a new client connects to the new port (its attempt may already have
+    // failed on the network thread, so the attempt is seen in the log).
+    eng::test::LogCapture log(false);
+    tap("PanelDebug.btnSwitchPort");
+    EXPECT_TRUE(log.contains(":9944")) << "no connection attempt to the new port";
+  }
   EXPECT_EQ(server->serverPort, 9944);
   EXPECT_EQ(ui.text("PanelDebug.btnSwitchPort"), "CurPort:9944");
-  EXPECT_TRUE(server->isConnecting());  // disconnected, then connecting to the new port
   tap("PanelDebug.btnSwitchPort");
   EXPECT_EQ(server->serverPort, 9933);
   tap("PanelDebug.btnSwitchServer");
