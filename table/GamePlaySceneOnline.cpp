@@ -93,6 +93,12 @@ void GamePlayScene::receiveCommand(const std::string& name) {
     eng::log("GamePlayScene: table command \"%s\" on an offline table: dropped", name.c_str());
     return;
   }
+  if (isLocalBotTable()) {
+    // This table plays the robot itself: a relayed move would be a second one of the robot.
+    eng::log("GamePlayScene: table command \"%s\" at a table that plays its own robot: dropped",
+             name.c_str());
+    return;
+  }
   ReceivedCommand command{name, kNoCard};
   if (name == kDiscard) {
     TableInfo* table = BaseGameServer::getInstance()->tableInfo.get();
@@ -450,6 +456,11 @@ void GamePlayScene::startNextOnlineHand() {
   if (!gameDetail || !gameDetail->isOnline || isLeavingTable() || isOnlineMatchDecided()) {
     eng::log("GamePlayScene: \"start_round_res\" on a table without an undecided online "
              "match: ignored");
+    return;
+  }
+  if (isLocalBotTable()) {
+    // Against its own robot the table deals the next hand itself when the reveal's countdown ends.
+    eng::log("GamePlayScene: \"start_round_res\" at a table that plays its own robot: ignored");
     return;
   }
   unschedule(drawnHandTimerKey);
