@@ -355,9 +355,23 @@ void Server::handleLogout(Session& s) {
 }
 
 void Server::handleLeave(Session& s, const gs::SFSObject& frame) {
+  if (!frame.Find(proto::key::kRoomId)) {
+    // A client that has joined no room yet: it leaves its search, or the table that was opened
+    // for it while the leave was on its way.
+    if (s.searching) {
+      eng::log("%s: left the search", s.label().c_str());
+      stopSearching(s.userId);
+    } else if (Table* table = tableOf(s)) {
+      table->leave(s.userId, true, nowMs());
+    } else {
+      eng::log("%s: a leave without a room, neither searching nor seated; dropped",
+               s.label().c_str());
+    }
+    return;
+  }
   auto roomId = frame.GetInt(proto::key::kRoomId);
   if (!roomId) {
-    eng::log("%s: a leave without a room id; dropped", s.label().c_str());
+    eng::log("%s: a leave with a room id that is no Int; dropped", s.label().c_str());
     return;
   }
   if (s.tableId != 0 && *roomId == s.tableId) {
@@ -566,10 +580,14 @@ void Server::handleTableRequest(Session& s, const std::string& cmd, const gs::SF
       eng::log("%s: a table command without cmd or curDiscardCard; dropped", s.label().c_str());
       return;
     }
-    if (*command == PlayingGameCommand::kGameOver &&
-        (!msg::readUserInfo(p) || !p.GetSFSObject("UserInfoNPC"))) {
-      eng::log("%s: a match end without its profiles; dropped", s.label().c_str());
-      return;
+    if (*command == PlayingGameCommand::kGameOver) {
+      const auto reported = msg::readUserInfo(p);
+      if (!reported || !p.GetSFSObject("UserInfoNPC")) {
+        eng::log("%s: a match end without its profiles; dropped", s.label().c_str());
+        return;
+      }
+      eng::log("%s: match end reported with coins %d, %d won, %d lost", s.label().c_str(),
+               reported->chip, reported->won, reported->lost);
     }
     table->command(s.userId, *command, *card, now);
   }
@@ -668,7 +686,9 @@ void Server::openTable(const TableRequest& request, const std::array<SeatProfile
   for (const SeatProfile& seat : seats) {
     if (!seat.robot) _users.at(seat.userId)->tableId = id;
   }
-  eng::log("%s: opened (%s)", t.getName().c_str(), useServerBot ? "server robot" : "seated");
+  const bool robot = seats[0].robot || seats[1].robot;
+  eng::log("%s: opened (%s)", t.getName().c_str(),
+           !robot ? "seated" : useServerBot ? "server robot" : "robot played by the client");
   t.open(nowMs());
 }
 

@@ -51,9 +51,11 @@ boost::shared_ptr<SFSObject> JoinRoomRequest::toFrame(const RequestContext&) con
 LeaveRoomRequest::LeaveRoomRequest(RoomPtr room) : _room(std::move(room)) {}
 
 boost::shared_ptr<SFSObject> LeaveRoomRequest::toFrame(const RequestContext& context) const {
-  RoomPtr room = roomOrLast(_room, context, Name());
+  // Without a room the leave still goes out, without a room id: the user leaves whatever it is
+  // waiting in on the server (a search that has not reached a room yet).
+  RoomPtr room = _room ? _room : context.lastJoinedRoom;
   auto frame = proto::makeRequest(proto::op::kLeave);
-  frame->PutInt(proto::key::kRoomId, room->Id());
+  if (room) frame->PutInt(proto::key::kRoomId, room->Id());
   return frame;
 }
 

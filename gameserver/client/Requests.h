@@ -58,7 +58,8 @@ class JoinRoomRequest : public IRequest {
   std::string _roomName;
 };
 
-// Leaves the given room, or the room last joined; invalid when there is neither.
+// Leaves the given room, or the room last joined; with neither, a leave without a room (the
+// user leaves what it waits in, such as a search).
 class LeaveRoomRequest : public IRequest {
  public:
   explicit LeaveRoomRequest(RoomPtr room = nullptr);

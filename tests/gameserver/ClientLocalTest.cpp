@@ -239,7 +239,6 @@ TEST_F(ClientLocalTest, InvalidRequestsThrowAndSendNothing) {
   const std::vector<Case> invalid = {
       {"login to no zone", boost::make_shared<gs::LoginRequest>("u", "p", "")},
       {"extension without a command", boost::make_shared<gs::ExtensionRequest>("")},
-      {"leave while in no room", boost::make_shared<gs::LeaveRoomRequest>()},
       {"join a room without a name", boost::make_shared<gs::JoinRoomRequest>("")},
       {"chat while in no room", boost::make_shared<gs::PublicMessageRequest>("hi")},
   };
@@ -249,22 +248,26 @@ TEST_F(ClientLocalTest, InvalidRequestsThrowAndSendNothing) {
   }
   EXPECT_TRUE(server->requests().empty());
 
-  // The nearest valid ones go out.
+  // The nearest valid ones go out. A leave in no room goes without a room id (the user leaves
+  // what it waits in on the server); in a room it names the room.
   client->Send(boost::make_shared<gs::ExtensionRequest>("confirm_ready_req"));
+  client->Send(boost::make_shared<gs::LeaveRoomRequest>());
   int32_t roomId = server->joinRoom("table-7");
   client->ProcessEvents();
   client->Send(boost::make_shared<gs::LeaveRoomRequest>());
-  ASSERT_EQ(server->requests().size(), 2u);
+  ASSERT_EQ(server->requests().size(), 3u);
   EXPECT_EQ(server->requests()[0].cmd(), "confirm_ready_req");
   EXPECT_EQ(server->requests()[1].op, gs::proto::op::kLeave);
-  EXPECT_EQ(server->requests()[1].frame->GetInt(gs::proto::key::kRoomId), roomId);
+  EXPECT_FALSE(server->requests()[1].frame->Find(gs::proto::key::kRoomId));
+  EXPECT_EQ(server->requests()[2].op, gs::proto::op::kLeave);
+  EXPECT_EQ(server->requests()[2].frame->GetInt(gs::proto::key::kRoomId), roomId);
 }
 
 TEST_F(ClientLocalTest, RequestsWhileNotConnectedAreDroppedAndLogged) {
   client->Send(boost::make_shared<gs::ExtensionRequest>("quick_join_req"));
   EXPECT_TRUE(log.contains("not connected; ExtensionRequest dropped"));
   // Validation comes first: an invalid request throws even then.
-  EXPECT_THROW(client->Send(boost::make_shared<gs::LeaveRoomRequest>()),
+  EXPECT_THROW(client->Send(boost::make_shared<gs::PublicMessageRequest>("hi")),
                boost::shared_ptr<gs::SFSValidationError>);
   client->Connect();
   client->Send(boost::make_shared<gs::ExtensionRequest>("quick_join_req"));  // connecting

@@ -250,15 +250,17 @@ TEST_F(CoreTest, QuietEventsChangeNothing) {
   EXPECT_TRUE(log.contains("Joined room error: Join Room Failure: full !"));
 }
 
-TEST_F(CoreTest, LeavingTheRoomSendsTheRequestAndARoomlessLeaveIsSwallowed) {
+TEST_F(CoreTest, LeavingTheRoomSendsTheRequestAlsoInNoRoom) {
   connectAndLogin();
-  gsClient->leaveRoom();  // in no room: the library refuses, nothing breaks
-  EXPECT_TRUE(server->requests("leave").empty());
+  gsClient->leaveRoom();  // in no room: a leave without a room id (the search is left)
+  ASSERT_EQ(server->requests("leave").size(), 1u);
+  EXPECT_FALSE(server->requests("leave")[0].frame->Find("roomId"));
   const int room = server->joinRoom("table1");
   pump();
   gsClient->leaveRoom();
-  ASSERT_EQ(server->requests("leave").size(), 1u);
-  EXPECT_EQ(server->requests("leave")[0].frame->GetInt("roomId"), room);
+  ASSERT_EQ(server->requests("leave").size(), 2u);
+  EXPECT_EQ(server->requests("leave")[1].frame->GetInt("roomId"), room);
+  EXPECT_TRUE(gsClient->isConnectionAlive());
 }
 
 }  // namespace

@@ -666,23 +666,26 @@ TEST_F(JoinTableLayerTest, NoticesWithoutATableDoNothing) {
 
 // ---- closing ------------------------------------------------------------------------------------
 
-// Close leaves the server's table once a request has gone out; Leave always does; either acts
-// once however often it is tapped.
+// Close leaves the server's table, or its search when no table's room was joined yet, once a
+// request has gone out; Leave always does; either acts once however often it is tapped.
 TEST_F(JoinTableLayerTest, CloseAndLeave) {
   const struct {
     const char* button;
     bool requestOut;
+    bool roomJoined;
     size_t leaves;
-  } cases[] = {{"btnClose", false, 0}, {"btnClose", true, 1}, {"btnLeave", false, 1},
-               {"btnLeave", true, 1}};
+  } cases[] = {{"btnClose", false, true, 0}, {"btnClose", true, true, 1},
+               {"btnClose", true, false, 1}, {"btnLeave", false, true, 1},
+               {"btnLeave", true, true, 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.button) + (c.requestOut ? " after a request" : " before one"));
-    // Either way the client ends up logged in and seated in a room before the tap; only the
-    // popup opened after the login has sent its request.
+    SCOPED_TRACE(std::string(c.button) + (c.requestOut ? " after a request" : " before one") +
+                 (c.roomJoined ? " in a room" : " in no room"));
+    // Either way the client ends up logged in before the tap; only the popup opened after the
+    // login has sent its request.
     if (c.requestOut) logIn();
     open();
     if (!c.requestOut) logIn();
-    joinTableRoom();
+    if (c.roomJoined) joinTableRoom();
     local->clearRequests();
     EXPECT_EQ(popup->hasRequestGoneOut(), c.requestOut);
     eng::ui::Button* button = node<eng::ui::Button>(c.button);
@@ -690,6 +693,11 @@ TEST_F(JoinTableLayerTest, CloseAndLeave) {
     popup->onClick(button);
     popup->onDone();
     EXPECT_EQ(leaves(), c.leaves);
+    if (c.leaves > 0) {
+      // The room's id when there is one; without, the server takes it as leaving the search.
+      const auto leave = local->requests("leave").front().frame;
+      EXPECT_EQ(static_cast<bool>(leave->GetInt(gs::proto::key::kRoomId)), c.roomJoined);
+    }
     EXPECT_FALSE(popupShown());
     const size_t requests = local->requests().size();
     host.runFor(20.0);

@@ -1,0 +1,128 @@
+// The server in this process, over TCP: a leave sent before the client has joined any room (the
+// matchmaking popup closed while its quick join waits) takes the user out of the search, so
+// nobody, person or robot, is seated with a player who is gone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <memory>
+#include <thread>
+
+#include "gameserver/wire/Protocol.h"
+#include "server/Server.h"
+#include "server/ServerSettings.h"
+#include "tests/server/ServerProcess.h"
+
+namespace {
+
+using servertest::WireClient;
+namespace proto = gs::proto;
+
+class SearchLeaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = "/tmp/gr_search_leave_" + std::to_string(getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(0, std::system(("rm -rf '" + dataDir + "' && mkdir -p '" + dataDir + "'").c_str()));
+  }
+  void start(server::RobotMode robots) {
+    settings.port = 0;
+    settings.dataDir = dataDir;
+    settings.checkTokens = false;
+    settings.robotMode = robots;
+    settings.robotAfterMs = 200;
+    settings.countdownMs = 1000;
+    settings.readyGraceMs = 200;
+    settings.ioThreads = 1;
+    gameServer = std::make_unique<server::Server>(io, settings);
+    ASSERT_TRUE(gameServer->start());
+    thread = std::thread([this] { io.run(); });
+  }
+  void TearDown() override {
+    if (gameServer) {
+      boost::asio::post(gameServer->logic(), [this] {
+        gameServer->stop();
+        io.stop();
+      });
+    }
+    if (thread.joinable()) thread.join();
+    gameServer.reset();
+    std::system(("rm -rf '" + dataDir + "'").c_str());
+  }
+
+  std::unique_ptr<WireClient> guest() {
+    auto c = std::make_unique<WireClient>(gameServer->getPort());
+    EXPECT_TRUE(c->isOpen());
+    c->loginGuest();
+    EXPECT_NE(0, c->userId);
+    return c;
+  }
+  // The leave the client library sends when no room has been joined.
+  static void leaveWithoutRoom(WireClient& c) { c.send(*proto::makeRequest(proto::op::kLeave)); }
+  static void quickJoin(WireClient& c) {
+    c.sendExtension("quick_join_req", servertest::quickJoinParams());
+  }
+
+  boost::asio::io_context io;
+  server::ServerSettings settings;
+  std::unique_ptr<server::Server> gameServer;
+  std::thread thread;
+  std::string dataDir;
+};
+
+TEST_F(SearchLeaveTest, ALeftSearchIsNotMatchedWithAnotherPlayer) {
+  start(server::RobotMode::kOff);
+  auto gone = guest();
+  auto other = guest();
+  quickJoin(*gone);
+  leaveWithoutRoom(*gone);
+  quickJoin(*other);
+  EXPECT_FALSE(other->waitEvent(proto::ev::kRoomJoin, 500)) << "seated with a player who left";
+  EXPECT_FALSE(gone->waitEvent(proto::ev::kRoomJoin, 100));
+  // The one who left searches again: now they meet.
+  quickJoin(*gone);
+  EXPECT_TRUE(gone->waitEvent(proto::ev::kRoomJoin, 3000));
+  EXPECT_TRUE(other->waitEvent(proto::ev::kRoomJoin, 3000));
+}
+
+TEST_F(SearchLeaveTest, ALeftSearchGetsNoRobot) {
+  start(server::RobotMode::kClient);
+  auto gone = guest();
+  auto staying = guest();
+  quickJoin(*gone);
+  leaveWithoutRoom(*gone);
+  quickJoin(*staying);  // a later search gets its robot as usual
+  EXPECT_FALSE(gone->waitEvent(proto::ev::kRoomJoin, 600)) << "a robot for a player who left";
+  EXPECT_TRUE(staying->waitEvent(proto::ev::kRoomJoin, 3000));
+}
+
+// The table was opened while the leave was on its way: the leave takes the player off it, and
+// the other seat searches on at once instead of waiting for the countdown.
+TEST_F(SearchLeaveTest, ALeaveCrossingTheSeatingLeavesTheNewTable) {
+  start(server::RobotMode::kOff);
+  auto gone = guest();
+  auto other = guest();
+  quickJoin(*gone);
+  quickJoin(*other);
+  ASSERT_TRUE(gone->waitEvent(proto::ev::kRoomJoin, 3000));
+  ASSERT_TRUE(other->waitResponse("pre_start_res", 3000));
+  leaveWithoutRoom(*gone);
+  EXPECT_TRUE(gone->waitEvent(proto::ev::kUserExitRoom, 1000));
+  EXPECT_TRUE(other->waitResponse("make_new_search_res", 500)) << "before the countdown's end";
+}
+
+// Neither searching nor seated: nothing to leave; the session goes on.
+TEST_F(SearchLeaveTest, ALeaveWithNothingToLeaveChangesNothing) {
+  start(server::RobotMode::kOff);
+  auto idle = guest();
+  auto other = guest();
+  leaveWithoutRoom(*idle);
+  quickJoin(*idle);
+  quickJoin(*other);
+  EXPECT_TRUE(idle->waitEvent(proto::ev::kRoomJoin, 3000));
+  EXPECT_TRUE(other->waitEvent(proto::ev::kRoomJoin, 3000));
+}
+
+}  // namespace
