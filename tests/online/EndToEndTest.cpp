@@ -8,6 +8,7 @@
 #include "facebook/Plugin.h"
 #include "gameserver/client/LocalServer.h"
 #include "gameserver/wire/Diagnostics.h"
+#include "gameserver/wire/Protocol.h"
 #include "online/BaseGameServer.h"
 #include "tests/server/ServerProcess.h"
 
@@ -134,6 +135,27 @@ TEST_F(EndToEndTest, TwoClientsMeetAtOneTableUpToTheStartOfTheMatch) {
   EXPECT_EQ(table->listDeckCard.size(), 31u);
   EXPECT_GT(table->playTurnTime, 0);
   EXPECT_TRUE(table->isDataForNewGame);
+}
+
+// The matchmaking popup closed while its search waits (no room joined yet) sends the leave the
+// client has: the server drops the search, and the next player is not seated with this one.
+TEST_F(EndToEndTest, ASearchLeftBeforeAnyRoomIsNotMatched) {
+  ASSERT_TRUE(started);
+  client->connectToServer();
+  ASSERT_TRUE(waitFor([&] { return client->isConnectionAlive(); }));
+  GameDetailOnline request;  // Classic, 500 coins, 100 points
+  ASSERT_TRUE(client->quickJoinTable(request));
+  client->leaveRoom();
+  servertest::WireClient other(process.port());
+  ASSERT_TRUE(other.isOpen());
+  other.loginGuest();
+  other.sendExtension("quick_join_req", servertest::quickJoinParams(3, 500));
+  EXPECT_FALSE(other.waitEvent(gs::proto::ev::kRoomJoin, 800)) << "seated with a player who left";
+  EXPECT_FALSE(waitFor([&] { return events.count("pre_start_res") > 0; }, 0.3));
+  // Searching again, the two meet.
+  ASSERT_TRUE(client->quickJoinTable(request));
+  EXPECT_TRUE(waitFor([&] { return events.count("pre_start_res") == 1; }));
+  EXPECT_TRUE(other.waitResponse("pre_start_res"));
 }
 
 }  // namespace
