@@ -143,11 +143,7 @@ TEST(OnlineMatchTest, OneHostPlaysAWholeMatchAgainstTheServerRobot) {
   EXPECT_EQ(server.stop(), 0);
 }
 
-// Disabled: on a loaded machine one run in several ends with a host exiting 1 after the server
-// dropped a next-hand request of seat 0 as out of place ("a next-hand request ... out of place")
-// and closed the table; the race between the two hosts' next-hand requests and the server's
-// new hand is not found yet. Run it with --gtest_also_run_disabled_tests.
-TEST(OnlineMatchTest, DISABLED_TwoHostsQuickJoinTheSameWagerAndPlayAWholeMatch) {
+TEST(OnlineMatchTest, TwoHostsQuickJoinTheSameWagerAndPlayAWholeMatch) {
   eng::test::Host folders;
   const std::string first = folders.writablePath() + "/first";
   const std::string second = folders.writablePath() + "/second";
