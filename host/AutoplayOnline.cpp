@@ -11,6 +11,8 @@
 #include "app/UserController.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
 #include "engine/test/Ui.h"
 #include "engine/ui/TextField.h"
 #include "gametest/MatchStart.h"
@@ -192,6 +194,10 @@ std::string openOnlineSearch(eng::test::Ui& ui, FramePacer& pacer, const OnlineA
 
 int parseOnlineAutoplayOption(int argc, char** argv, int& i, OnlineAutoplayOptions& out) {
   const char* arg = argv[i];
+  if (std::strcmp(arg, "--stay-for-rematch") == 0) {
+    out.stayForRematch = true;
+    return 1;
+  }
   if (std::strcmp(arg, "--pace") != 0) return 0;
   if (i + 1 >= argc) {
     std::fprintf(stderr, "%s needs a value\n", arg);
@@ -240,7 +246,11 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
               (autoplay.wager > 0 ? ", wager " + std::to_string(autoplay.wager) : "") + ", coins " +
               std::to_string(coinsBefore));
     const double searchStart = pacer.realSeconds();
-    if (std::string error = openOnlineSearch(ui, pacer, autoplay); !error.empty()) {
+    // The last match's result panel brought its popup back, which asks for the rematch.
+    const bool rematch = match > 1 && ui.find("PanelWaitOpponent");
+    if (rematch) {
+      printLine("online match " + std::to_string(match) + ": the rematch");
+    } else if (std::string error = openOnlineSearch(ui, pacer, autoplay); !error.empty()) {
       return fail("opening the online search: " + error);
     }
     if (!pacer.until([&] { return ui.isVisible("btnReady"); }, kOpponentSeconds)) {
@@ -295,6 +305,20 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
               std::to_string(lines.hands()) + " hands, coins " + std::to_string(coinsBefore) +
               " -> " + std::to_string(coinsAfter) + ", " +
               std::to_string(pacer.realSeconds() - matchStart) + " s");
+    if (match < autoplay.matches) continue;
+    if (autoplay.stayForRematch) {
+      // The popup asked for the rematch; the opponent leaving sends the search on.
+      bool searchingAgain = false;
+      eng::EventDispatcher* events = engine->getEventDispatcher();
+      eng::CustomListener* listener = eng::CustomListener::create(
+          "make_new_search_res", [&searchingAgain](eng::CustomEvent*) { searchingAgain = true; });
+      events->addListenerWithFixedPriority(listener, 1);
+      const bool seen = pacer.until([&] { return searchingAgain; }, kOpponentSeconds);
+      events->removeListener(listener);
+      if (!seen) return fail("the opponent did not leave the rematch within " +
+                             std::to_string(kOpponentSeconds) + " s");
+      printLine("the opponent left: searching again");
+    }
     // Leave is locked while the rematch's countdown runs: the disconnect below leaves then.
     if (ui.isVisible("btnLeave")) ui.tap("btnLeave");
     pacer.wait(kSettleSeconds);
