@@ -234,6 +234,18 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
   BaseGameServer* server = BaseGameServer::getInstance();
   const double matchSeconds = options.seconds > 0 ? options.seconds : kDefaultMatchSeconds;
 
+  // The server sent the player back to the search: after the last match, the opponent left.
+  bool searchingAgain = false;
+  eng::EventDispatcher* events = engine->getEventDispatcher();
+  eng::CustomListener* searchListener = eng::CustomListener::create(
+      "make_new_search_res", [&searchingAgain](eng::CustomEvent*) { searchingAgain = true; });
+  events->addListenerWithFixedPriority(searchListener, 1);
+  struct RemoveListener {
+    eng::EventDispatcher* events;
+    eng::CustomListener* listener;
+    ~RemoveListener() { events->removeListener(listener); }
+  } removeListener{events, searchListener};
+
   for (int match = 1; match <= autoplay.matches; ++match) {
     // The menu's online buttons need the login; the menu shows meanwhile.
     if (!pacer.until([&] { return server->isConnectionAlive() && engine->getRunningScene(); },
@@ -270,6 +282,7 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
       return fail("the match did not start within " + std::to_string(kStartSeconds) + " s of Ready");
     }
     const double matchStart = pacer.realSeconds();
+    searchingAgain = false;
     HandLines lines;
     bot.onHandOver = [&lines](const gametest::BotHandResult& r) {
       if (r.drawn) {
@@ -307,14 +320,9 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
               std::to_string(pacer.realSeconds() - matchStart) + " s");
     if (match < autoplay.matches) continue;
     if (autoplay.stayForRematch) {
-      // The popup asked for the rematch; the opponent leaving sends the search on.
-      bool searchingAgain = false;
-      eng::EventDispatcher* events = engine->getEventDispatcher();
-      eng::CustomListener* listener = eng::CustomListener::create(
-          "make_new_search_res", [&searchingAgain](eng::CustomEvent*) { searchingAgain = true; });
-      events->addListenerWithFixedPriority(listener, 1);
+      // The popup asked for the rematch; the opponent leaving sends the search on (the answer
+      // may have come while the match's end settled).
       const bool seen = pacer.until([&] { return searchingAgain; }, kOpponentSeconds);
-      events->removeListener(listener);
       if (!seen) return fail("the opponent did not leave the rematch within " +
                              std::to_string(kOpponentSeconds) + " s");
       printLine("the opponent left: searching again");
