@@ -11,6 +11,8 @@
 #include "app/UserController.h"
 #include "engine/base/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListener.h"
 #include "engine/test/Ui.h"
 #include "engine/ui/TextField.h"
 #include "gametest/MatchStart.h"
@@ -192,6 +194,10 @@ std::string openOnlineSearch(eng::test::Ui& ui, FramePacer& pacer, const OnlineA
 
 int parseOnlineAutoplayOption(int argc, char** argv, int& i, OnlineAutoplayOptions& out) {
   const char* arg = argv[i];
+  if (std::strcmp(arg, "--stay-for-rematch") == 0) {
+    out.stayForRematch = true;
+    return 1;
+  }
   if (std::strcmp(arg, "--pace") != 0) return 0;
   if (i + 1 >= argc) {
     std::fprintf(stderr, "%s needs a value\n", arg);
@@ -228,6 +234,18 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
   BaseGameServer* server = BaseGameServer::getInstance();
   const double matchSeconds = options.seconds > 0 ? options.seconds : kDefaultMatchSeconds;
 
+  // The server sent the player back to the search: after the last match, the opponent left.
+  bool searchingAgain = false;
+  eng::EventDispatcher* events = engine->getEventDispatcher();
+  eng::CustomListener* searchListener = eng::CustomListener::create(
+      "make_new_search_res", [&searchingAgain](eng::CustomEvent*) { searchingAgain = true; });
+  events->addListenerWithFixedPriority(searchListener, 1);
+  struct RemoveListener {
+    eng::EventDispatcher* events;
+    eng::CustomListener* listener;
+    ~RemoveListener() { events->removeListener(listener); }
+  } removeListener{events, searchListener};
+
   for (int match = 1; match <= autoplay.matches; ++match) {
     // The menu's online buttons need the login; the menu shows meanwhile.
     if (!pacer.until([&] { return server->isConnectionAlive() && engine->getRunningScene(); },
@@ -240,7 +258,11 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
               (autoplay.wager > 0 ? ", wager " + std::to_string(autoplay.wager) : "") + ", coins " +
               std::to_string(coinsBefore));
     const double searchStart = pacer.realSeconds();
-    if (std::string error = openOnlineSearch(ui, pacer, autoplay); !error.empty()) {
+    // The last match's result panel brought its popup back, which asks for the rematch.
+    const bool rematch = match > 1 && ui.find("PanelWaitOpponent");
+    if (rematch) {
+      printLine("online match " + std::to_string(match) + ": the rematch");
+    } else if (std::string error = openOnlineSearch(ui, pacer, autoplay); !error.empty()) {
       return fail("opening the online search: " + error);
     }
     if (!pacer.until([&] { return ui.isVisible("btnReady"); }, kOpponentSeconds)) {
@@ -260,6 +282,7 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
       return fail("the match did not start within " + std::to_string(kStartSeconds) + " s of Ready");
     }
     const double matchStart = pacer.realSeconds();
+    searchingAgain = false;
     HandLines lines;
     bot.onHandOver = [&lines](const gametest::BotHandResult& r) {
       if (r.drawn) {
@@ -295,6 +318,15 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
               std::to_string(lines.hands()) + " hands, coins " + std::to_string(coinsBefore) +
               " -> " + std::to_string(coinsAfter) + ", " +
               std::to_string(pacer.realSeconds() - matchStart) + " s");
+    if (match < autoplay.matches) continue;
+    if (autoplay.stayForRematch) {
+      // The popup asked for the rematch; the opponent leaving sends the search on (the answer
+      // may have come while the match's end settled).
+      const bool seen = pacer.until([&] { return searchingAgain; }, kOpponentSeconds);
+      if (!seen) return fail("the opponent did not leave the rematch within " +
+                             std::to_string(kOpponentSeconds) + " s");
+      printLine("the opponent left: searching again");
+    }
     // Leave is locked while the rematch's countdown runs: the disconnect below leaves then.
     if (ui.isVisible("btnLeave")) ui.tap("btnLeave");
     pacer.wait(kSettleSeconds);

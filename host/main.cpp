@@ -42,7 +42,8 @@ void printUsage(const char* program) {
       "          [--window] [--server HOST:PORT] [--help]\n"
       "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--wager N]\n"
       "                      [--target N] [--matches N]]\n"
-      "          [--autoplay-online [--variant V] [--wager N] [--matches N] [--pace P]]\n"
+      "          [--autoplay-online [--variant V] [--wager N] [--matches N] [--pace P]\n"
+      "                             [--stay-for-rematch]]\n"
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
@@ -67,7 +68,10 @@ void printUsage(const char* program) {
       "  --matches N          matches to play (default 1)\n"
       "  --autoplay-online    from the main menu a bot opens the variant's online search (with\n"
       "                       --wager through the variant popup), taps Ready and plays the match\n"
-      "                       through the UI, printing the opponent found, each hand and the result\n"
+      "                       through the UI, printing the opponent found, each hand and the result;\n"
+      "                       online, the matches after the first are rematches\n"
+      "  --stay-for-rematch   online, after the last match wait in the rematch popup until the\n"
+      "                       opponent leaves and the search starts again, then leave\n"
       "  --pace P             with --fast, virtual seconds per real second at most (default 1):\n"
       "                       the server's time-outs run in real time\n",
       program);

@@ -63,6 +63,7 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   static constexpr const char* kDelayLoginKey = "delayLogin";
   static constexpr const char* kLoginTimeOutKey = "loginTimeOut";
   static constexpr const char* kLoginRetryKey = "loginRetry";
+  static constexpr const char* kHeldNextHandKey = "heldNextHand";
   // Sign-up: retries while the client is not logged in, their spacing, and the wait for the
   // server's answer.
   static constexpr int kRegisterUserRetries = 20;
@@ -276,6 +277,10 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   // --- extension responses ---------------------------------------------------------------------
   void onPreStart(const boost::shared_ptr<gs::SFSObject>& params);
   void onStartGame(const boost::shared_ptr<gs::SFSObject>& params);
+  // Reads a hand's start into the table record and raises "start_game_res" or
+  // "start_round_res".
+  void startHand(const boost::shared_ptr<gs::SFSObject>& params, bool clearHistory);
+  void deliverHeldNextHand();
   void onPlayerCounter(const gs::SFSObject& params);
   void onPlayingGameCommand(const gs::SFSObject& params);
   void refuseTable(const std::string& reason);
@@ -302,6 +307,10 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   bool onlineMatchRunning = false;
   // The table asked for the next hand and no "start_game_res" has answered yet.
   bool newRoundRequested = false;
+  // A next hand the server started before the table asked for it (the other seat asked and
+  // the server's wait ran out while this table was still showing the last hand): kept, with
+  // that hand's commands in commandHistory but not raised, until the table asks.
+  boost::shared_ptr<gs::SFSObject> heldNextHand;
   // The player's own computer level while an online match plays at the server's level; -1
   // while none is kept.
   int ownDifficulty = -1;

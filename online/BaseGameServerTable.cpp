@@ -99,6 +99,14 @@ void BaseGameServer::playNewRound() {
   auto params = gs::SFSObject::NewInstance();
   params->PutInt("uIDWinRound", currentGameDetail->getPlayerDealer() ? table->mainDesk->uID
                                                                      : table->opponentDesk->uID);
+  if (heldNextHand) {
+    // The server has already started that hand: a request now would count for the hand after
+    // it. The kept hand is dealt in the next frame, once the caller has finished.
+    eng::log("KorvaneLog: the next hand is already here: dealt without a request");
+    unscheduleKey(kHeldNextHandKey);
+    scheduleOnce(kHeldNextHandKey, 0, [this] { deliverHeldNextHand(); });
+    return;
+  }
   newRoundRequested = true;
   sendExtension(ServerCommand::kPlayNewRoundReq, params);
 }
@@ -190,6 +198,8 @@ void BaseGameServer::onPreStart(const boost::shared_ptr<gs::SFSObject>& params) 
   }
   tableInfo = table;
   newRoundRequested = false;
+  heldNextHand.reset();
+  unscheduleKey(kHeldNextHandKey);
   raiseCustomEvent(CustomEventName::kPreStartRes);
 }
 
@@ -206,12 +216,31 @@ void BaseGameServer::onStartGame(const boost::shared_ptr<gs::SFSObject>& params)
   bool newMatch = table->isDataForNewGame;
   if (hand) ServerValue::readBool(*hand, "isDataForNewGame", newMatch);
   if (!newMatch && !newRoundRequested) {
-    eng::log("KorvaneLog: a next hand the table did not ask for: ignored");
+    if (!onlineMatchRunning) {
+      eng::log("KorvaneLog: a next hand with no match running: ignored");
+      return;
+    }
+    // The server went on without this seat's request: the table may still be scoring the last
+    // hand, and that hand's last commands may still wait their turn there. The hand is dealt
+    // when the table asks for it.
+    if (heldNextHand) {
+      eng::log("KorvaneLog: another next hand before the table asked: it replaces the kept one");
+    } else {
+      eng::log("KorvaneLog: a next hand before the table asked for it: kept until it asks");
+    }
+    heldNextHand = params;
+    commandHistory.clear();
     return;
   }
+  startHand(params, true);
+}
+
+void BaseGameServer::startHand(const boost::shared_ptr<gs::SFSObject>& params, bool clearHistory) {
+  const boost::shared_ptr<TableInfo> table = tableInfo;
+  if (!table) return;
   table->updateFromSFSStartGameParam(params);
   takeServerAiLevel(table->aiLevel);
-  commandHistory.clear();
+  if (clearHistory) commandHistory.clear();
   newRoundRequested = false;
   if (table->isDataForNewGame) {
     onlineMatchRunning = true;
@@ -219,6 +248,15 @@ void BaseGameServer::onStartGame(const boost::shared_ptr<gs::SFSObject>& params)
   } else {
     raiseCustomEvent(CustomEventName::kStartRoundRes);
   }
+}
+
+void BaseGameServer::deliverHeldNextHand() {
+  const boost::shared_ptr<gs::SFSObject> params = heldNextHand;
+  if (!params) return;
+  heldNextHand.reset();
+  // The history holds the commands of this hand that came while it was kept: the table plays
+  // them after its deal.
+  startHand(params, false);
 }
 
 void BaseGameServer::onPlayerCounter(const gs::SFSObject& params) {
@@ -256,6 +294,8 @@ void BaseGameServer::onPlayingGameCommand(const gs::SFSObject& params) {
     entry->cmd = discardMark(table->curDiscardCard);
   }
   commandHistory.push_back(entry);
+  // A command of a kept next hand is played by the table after that hand's deal.
+  if (heldNextHand) return;
   raiseCustomEvent(name->c_str());
 }
 
@@ -281,6 +321,8 @@ void BaseGameServer::restoreOwnDifficulty() {
 void BaseGameServer::endOnlineMatch() {
   onlineMatchRunning = false;
   newRoundRequested = false;
+  heldNextHand.reset();
+  unscheduleKey(kHeldNextHandKey);
   restoreOwnDifficulty();
 }
 

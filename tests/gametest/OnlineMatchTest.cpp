@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "engine/test/Host.h"
 #include "tests/server/ServerProcess.h"
@@ -70,17 +73,23 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
-// What one host printed of its match.
-struct MatchReport {
-  int status = -1;
-  std::string out;
-  std::string err;
+// One match as a host printed it.
+struct MatchResult {
   std::vector<std::string> hands;  // "hand N: ..." lines
   bool won = false;
   int playerScore = -1;
   int opponentScore = -1;
   int coinsBefore = -1;
   int coinsAfter = -1;
+  double seconds = -1;  // real seconds from the first deal to the result
+};
+
+// What one host printed of its matches; the first match's result also at the top.
+struct MatchReport : MatchResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<MatchResult> matches;
 };
 
 MatchReport finish(const HostRun& run) {
@@ -91,20 +100,44 @@ MatchReport finish(const HostRun& run) {
   report.out = readFile(run.outFile);
   report.err = readFile(run.errFile);
   std::istringstream lines(report.out);
+  const std::regex opening(R"(online match \d+: (classic|straight|oklahoma|hollywood).*)");
   const std::regex result(
-      R"(online match 1: (player|opponent) won, score (\d+) : (\d+), \d+ hands, coins (\d+) -> (\d+),.*)");
+      R"(online match \d+: (player|opponent) won, score (\d+) : (\d+), \d+ hands, coins (\d+) -> (\d+), ([\d.]+) s)");
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
-    if (line.rfind("hand ", 0) == 0) report.hands.push_back(line);
+    if (std::regex_match(line, opening)) report.matches.emplace_back();
+    if (report.matches.empty()) continue;
+    MatchResult& match = report.matches.back();
+    if (line.rfind("hand ", 0) == 0) match.hands.push_back(line);
     if (std::regex_match(line, m, result)) {
-      report.won = m[1] == "player";
-      report.playerScore = std::stoi(m[2]);
-      report.opponentScore = std::stoi(m[3]);
-      report.coinsBefore = std::stoi(m[4]);
-      report.coinsAfter = std::stoi(m[5]);
+      match.won = m[1] == "player";
+      match.playerScore = std::stoi(m[2]);
+      match.opponentScore = std::stoi(m[3]);
+      match.coinsBefore = std::stoi(m[4]);
+      match.coinsAfter = std::stoi(m[5]);
+      match.seconds = std::stod(m[6]);
     }
   }
+  if (!report.matches.empty()) static_cast<MatchResult&>(report) = report.matches.front();
   return report;
+}
+
+// The guest's coins as the host's own store kept them after it exited (read-only).
+int storedCoins(const std::string& dataDir) {
+  const std::string path = dataDir + "/ginrummy/store.sqlite";
+  sqlite3* db = nullptr;
+  int coins = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = 'UserCoins'", -1, &query,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      coins = sqlite3_column_int(query, 0);
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return coins;
 }
 
 // No secret of the login reaches the host's logs: the server's account word (the password is
@@ -143,11 +176,16 @@ TEST(OnlineMatchTest, OneHostPlaysAWholeMatchAgainstTheServerRobot) {
   EXPECT_EQ(server.stop(), 0);
 }
 
-// Disabled: on a loaded machine one run in several ends with a host exiting 1 after the server
-// dropped a next-hand request of seat 0 as out of place ("a next-hand request ... out of place")
-// and closed the table; the race between the two hosts' next-hand requests and the server's
-// new hand is not found yet. Run it with --gtest_also_run_disabled_tests.
-TEST(OnlineMatchTest, DISABLED_TwoHostsQuickJoinTheSameWagerAndPlayAWholeMatch) {
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Two hosts with their own stores quick join Classic at 700, play a match, both ask for the
+// rematch and play it; then the first leaves, and the second, waiting in its rematch popup,
+// is sent back to the search.
+TEST(OnlineMatchTest, TwoHostsPlayAMatchAndItsRematchThenOneLeavesAndTheOtherSearchesAgain) {
   eng::test::Host folders;
   const std::string first = folders.writablePath() + "/first";
   const std::string second = folders.writablePath() + "/second";
@@ -155,38 +193,65 @@ TEST(OnlineMatchTest, DISABLED_TwoHostsQuickJoinTheSameWagerAndPlayAWholeMatch) 
   servertest::ServerProcess server;
   std::vector<std::string> flags = kShortTimings;
   flags.insert(flags.end(), {"--robot", "off"});
-  ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
-  const std::vector<std::string> match = {"--variant", "classic", "--wager", "700"};
+  const std::string serverLog = folders.writablePath() + "/server.log";
+  ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags, serverLog));
+  const std::vector<std::string> match = {"--variant", "classic", "--wager", "700", "--matches", "2"};
+  std::vector<std::string> staying = match;
+  staying.push_back("--stay-for-rematch");
   const auto start = std::chrono::steady_clock::now();
   const HostRun a = startHost(first, server.port(), match);
-  const HostRun b = startHost(second, server.port(), match);
+  const HostRun b = startHost(second, server.port(), staying);
   const MatchReport ra = finish(a);
   const MatchReport rb = finish(b);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("one online match between two host processes: %.1f s\n", seconds);
+  std::printf("two online matches between two host processes: %.1f s in all\n", seconds);
   ASSERT_EQ(ra.status, 0) << describe(ra);
   ASSERT_EQ(rb.status, 0) << describe(rb);
-  ASSERT_GE(ra.playerScore, 0) << ra.out;
-  ASSERT_GE(rb.playerScore, 0) << rb.out;
-  // Each sees the other's scores as its opponent's, hand by hand, and one of them won.
-  ASSERT_EQ(ra.hands.size(), rb.hands.size()) << ra.out << rb.out;
-  EXPECT_EQ(ra.playerScore, rb.opponentScore);
-  EXPECT_EQ(ra.opponentScore, rb.playerScore);
-  EXPECT_NE(ra.won, rb.won) << ra.out << rb.out;
+  ASSERT_EQ(ra.matches.size(), 2u) << ra.out;
+  ASSERT_EQ(rb.matches.size(), 2u) << rb.out;
+  EXPECT_NE(ra.out.find("online match 2: the rematch"), std::string::npos) << ra.out;
+  EXPECT_NE(rb.out.find("online match 2: the rematch"), std::string::npos) << rb.out;
   const std::regex scores(R"(score (\d+) : (\d+))");
-  for (size_t i = 0; i < ra.hands.size(); ++i) {
-    std::smatch ma, mb;
-    ASSERT_TRUE(std::regex_search(ra.hands[i], ma, scores)) << ra.hands[i];
-    ASSERT_TRUE(std::regex_search(rb.hands[i], mb, scores)) << rb.hands[i];
-    EXPECT_EQ(ma[1], mb[2]) << ra.hands[i] << " / " << rb.hands[i];
-    EXPECT_EQ(ma[2], mb[1]) << ra.hands[i] << " / " << rb.hands[i];
+  for (size_t m = 0; m < 2; ++m) {
+    SCOPED_TRACE("match " + std::to_string(m + 1));
+    const MatchResult& ma = ra.matches[m];
+    const MatchResult& mb = rb.matches[m];
+    ASSERT_GE(ma.playerScore, 0) << ra.out;
+    ASSERT_GE(mb.playerScore, 0) << rb.out;
+    std::printf("match %zu: %zu hands, %.1f s of play\n", m + 1, ma.hands.size(),
+                std::max(ma.seconds, mb.seconds));
+    // Each sees the other's scores as its opponent's, hand by hand, and one of them won.
+    ASSERT_EQ(ma.hands.size(), mb.hands.size()) << ra.out << rb.out;
+    EXPECT_EQ(ma.playerScore, mb.opponentScore);
+    EXPECT_EQ(ma.opponentScore, mb.playerScore);
+    EXPECT_NE(ma.won, mb.won) << ra.out << rb.out;
+    for (size_t i = 0; i < ma.hands.size(); ++i) {
+      std::smatch ha, hb;
+      ASSERT_TRUE(std::regex_search(ma.hands[i], ha, scores)) << ma.hands[i];
+      ASSERT_TRUE(std::regex_search(mb.hands[i], hb, scores)) << mb.hands[i];
+      EXPECT_EQ(ha[1], hb[2]) << ma.hands[i] << " / " << mb.hands[i];
+      EXPECT_EQ(ha[2], hb[1]) << ma.hands[i] << " / " << mb.hands[i];
+    }
+    // The wager moved from the loser's coins to the winner's.
+    EXPECT_EQ(ma.coinsAfter - ma.coinsBefore, ma.won ? 700 : -700) << ra.out;
+    EXPECT_EQ(mb.coinsAfter - mb.coinsBefore, mb.won ? 700 : -700) << rb.out;
   }
-  // The wager moved from the loser's coins to the winner's.
-  EXPECT_EQ(ra.coinsAfter - ra.coinsBefore, ra.won ? 700 : -700) << ra.out;
-  EXPECT_EQ(rb.coinsAfter - rb.coinsBefore, rb.won ? 700 : -700) << rb.out;
+  // Each host's own store kept the coins of both matches.
+  for (const auto& host : {std::make_pair(&ra, first), std::make_pair(&rb, second)}) {
+    const MatchReport& r = *host.first;
+    int moved = 0;
+    for (const MatchResult& m : r.matches) moved += m.won ? 700 : -700;
+    EXPECT_EQ(storedCoins(host.second), r.matches.front().coinsBefore + moved) << host.second;
+  }
+  // The first left the rematch popup after the second match; the second, which asked for the
+  // rematch, was sent back to the search.
+  EXPECT_NE(rb.out.find("the opponent left: searching again"), std::string::npos) << rb.out;
+  EXPECT_NE(rb.err.find("MAKE_NEW_SEARCH_RES"), std::string::npos) << describe(rb);
   expectNoSecrets(ra);
   expectNoSecrets(rb);
   EXPECT_EQ(server.stop(), 0);
+  // Both seats told the server each match's end.
+  EXPECT_EQ(countOf(readFile(serverLog), "reports the match over"), 4u) << readFile(serverLog);
 }
 
 TEST(OnlineMatchTest, AHostKilledMidMatchLeavesTheOtherTheWinOnce) {

@@ -488,6 +488,12 @@ class OnlineRevealTest : public OnlineTableTest {
  protected:
   // The opponent goes gin in the first turn: the reveal runs its next-hand countdown.
   void opponentGoesGin() {
+    opponentSendsGin();
+    ASSERT_TRUE(runUntil([this] { return table->showHandLayer && table->isRoundOver; }, 30));
+    ASSERT_EQ(table->showHandLayer->matchResult, 0);
+  }
+  // Up to the relayed gin, before the table has played it.
+  void opponentSendsGin() {
     openTable(makeDeal(true));
     offerToOpponent();
     command("cmd_pass");
@@ -498,8 +504,24 @@ class OnlineRevealTest : public OnlineTableTest {
     command("cmd_pick_deck");
     settle();
     command("cmd_gin");
-    ASSERT_TRUE(runUntil([this] { return table->showHandLayer && table->isRoundOver; }, 30));
-    ASSERT_EQ(table->showHandLayer->matchResult, 0);
+  }
+  // The server's next hand of the match; its commands count from 1.
+  void sendNextHand(const Deal& next, bool playerDeals) {
+    auto hand = gs::SFSObject::NewInstance();
+    hand->PutInt("playTurnTime", kTurnMillis);
+    hand->PutInt("firstPlayTurnTime", kTurnMillis);
+    hand->PutInt("dealerID", playerDeals ? kMyId : kOpponentId);
+    hand->PutInt("firstDiscardCard", next.upCard);
+    hand->PutBool("isDataForNewGame", false);
+    hand->PutInt("maxNumOfMissedTurn", 3);
+    hand->PutIntArray("listDeckCard", next.stock);
+    hand->PutIntArray("uCards" + std::to_string(kMyId), next.mine);
+    hand->PutIntArray("uCards" + std::to_string(kOpponentId), next.theirs);
+    auto params = gs::SFSObject::NewInstance();
+    params->PutSFSObject("start_game_res", hand);
+    server->extension("start_game_res", params);
+    pump();
+    nextId = 1;
   }
 };
 
@@ -547,25 +569,35 @@ TEST_F(OnlineRevealTest, OpponentLeavingAfterTheMatchWasDecidedChangesNothing) {
 TEST_F(OnlineRevealTest, NextHandClosesTheRevealAndDeals) {
   opponentGoesGin();
   EXPECT_EQ(server->extensionRequests("play_new_round_req").size(), 1u);
-  Deal next = makeDeal(false);
-  auto hand = gs::SFSObject::NewInstance();
-  hand->PutInt("playTurnTime", kTurnMillis);
-  hand->PutInt("firstPlayTurnTime", kTurnMillis);
-  hand->PutInt("dealerID", kOpponentId);
-  hand->PutInt("firstDiscardCard", next.upCard);
-  hand->PutBool("isDataForNewGame", false);
-  hand->PutInt("maxNumOfMissedTurn", 3);
-  hand->PutIntArray("listDeckCard", next.stock);
-  hand->PutIntArray("uCards" + std::to_string(kMyId), next.mine);
-  hand->PutIntArray("uCards" + std::to_string(kOpponentId), next.theirs);
-  auto params = gs::SFSObject::NewInstance();
-  params->PutSFSObject("start_game_res", hand);
-  server->extension("start_game_res", params);
-  pump();
+  sendNextHand(makeDeal(false), false);
   EXPECT_EQ(table->showHandLayer, nullptr);
   ASSERT_TRUE(runUntil([this] { return !table->getIsDealing(); }));
   EXPECT_EQ(table->getPlayerNode()->getVecCards().size(), 10u);
   EXPECT_EQ(model().getDealer(), kOpponentSeat);
+  EXPECT_EQ(table->getHandsScored(), 1);
+}
+
+// The other seat asked first and the server's wait ran out: the next hand, and the opponent's
+// first moves in it, arrive while the gin still waits to be played here. The gin is scored,
+// the reveal asks, and only then the new hand is dealt, with the opponent's moves after it.
+TEST_F(OnlineRevealTest, NextHandBeforeTheRevealAskedComesAfterTheScoreWithItsFirstMoves) {
+  opponentSendsGin();
+  sendNextHand(makeDeal(false), true);
+  command("cmd_finish_deal");
+  command("cmd_pass");
+  ASSERT_TRUE(runUntil([this] { return table->showHandLayer && table->isRoundOver; }, 30));
+  EXPECT_EQ(table->getHandsScored(), 1);
+  const int scored = table->opponentScore;
+  EXPECT_GT(scored, 0);
+  ASSERT_TRUE(runUntil([this] { return !table->showHandLayer && !table->getIsDealing(); }));
+  EXPECT_TRUE(server->extensionRequests("play_new_round_req").empty())
+      << "the server already started the hand";
+  EXPECT_EQ(model().getDealer(), kPlayerSeat);
+  EXPECT_EQ(table->getPlayerNode()->getVecCards().size(), 10u);
+  // The opponent's pass is played after the deal: the up-card is offered to the player.
+  ASSERT_TRUE(runUntil([this] { return phase() == HandPhase::kUpCardOffer && toAct() == kPlayerSeat; }));
+  EXPECT_EQ(sentCount("cmd_finish_deal"), 2u);
+  EXPECT_EQ(table->opponentScore, scored);
   EXPECT_EQ(table->getHandsScored(), 1);
 }
 

@@ -110,23 +110,22 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   EXPECT_EQ(deal.opponentDeskCards.size(), 3u);
   EXPECT_EQ(OnlineTableView::getInstance()->getGamePoints(), 100);
 
-  // A next hand the table did not ask for is refused; once asked for, it replaces every hand.
+  // A next hand asked for replaces every hand and empties the command history.
   GameDetail match;
   match.isOnline = true;
   gsClient->currentGameDetail = &match;
+  command(1, "cmd_pick_deck");
   StartSetup next = handOf(false);
   next.dealerID = kMyId;
   next.deck = {104};
   next.cards = {{kMyId, {205}}, {kOpponentId, {}}};
-  server->extension("start_game_res", makeStartGame(next));
-  pump();
-  EXPECT_EQ(events.count("start_round_res"), 0);
-  EXPECT_EQ(table->listDeckCard.size(), 3u);
   gsClient->playNewRound();
+  EXPECT_EQ(sent("play_new_round_req").size(), 1u);
   server->extension("start_game_res", makeStartGame(next));
   pump();
   EXPECT_EQ(events.count("start_round_res"), 1);
   EXPECT_EQ(events.count("start_game_res"), 1);
+  EXPECT_TRUE(gsClient->commandHistory.empty());
   EXPECT_EQ(table->mainDesk->cards, std::vector<CardNumber>{205});
   EXPECT_TRUE(table->opponentDesk->cards.empty());
   EXPECT_EQ(table->listDeckCard, std::vector<CardNumber>{104});
@@ -145,6 +144,87 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   seatAtTable();
   EXPECT_NE(gsClient->tableInfo, table);
   (void)room;
+  gsClient->currentGameDetail = nullptr;
+}
+
+// The server starts the next hand when the other seat asked and its wait ran out, while this
+// table may still be scoring the last hand: the hand and its first commands wait for the table.
+TEST_F(TableFlowTest, ANextHandBeforeTheTableAskedWaitsForItsRequestWithItsCommands) {
+  seatAtTable();
+  startMatch(handOf(true));
+  const auto table = gsClient->tableInfo;
+  GameDetail match;
+  match.isOnline = true;
+  gsClient->currentGameDetail = &match;
+  command(1, "cmd_finish_deal");
+  command(2, "cmd_knock");
+  events.entries.clear();
+
+  StartSetup second = handOf(false);
+  second.deck = {104};
+  second.cards = {{kMyId, {205}}, {kOpponentId, {306}}};
+  server->extension("start_game_res", makeStartGame(second));
+  pump();
+  // A second start before the request replaces the first: the newest is the server's hand.
+  StartSetup next = second;
+  next.dealerID = kMyId;
+  next.deck = {105, 106};
+  server->extension("start_game_res", makeStartGame(next));
+  pump();
+  EXPECT_EQ(events.count("start_round_res"), 0);
+  EXPECT_EQ(table->listDeckCard.size(), 3u) << "the last hand's record stays while it is shown";
+  // The opponent plays on in the new hand: kept, not raised to the table of the last hand.
+  command(1, "cmd_finish_deal");
+  command(2, "cmd_pick_discard");
+  command(3, "cmd_discard", 413);
+  EXPECT_TRUE(events.names().empty()) << ::testing::PrintToString(events.names());
+  ASSERT_EQ(gsClient->commandHistory.size(), 3u);
+  EXPECT_EQ(gsClient->commandHistory[0]->cmd, "cmd_finish_deal");
+  EXPECT_EQ(table->curDiscardCard, 413);
+
+  // The table asks: no request goes out (it would count for the hand after), and the kept
+  // hand is dealt in the next frame with its commands.
+  gsClient->playNewRound();
+  EXPECT_TRUE(sent("play_new_round_req").empty());
+  EXPECT_EQ(events.count("start_round_res"), 0) << "not inside the caller";
+  pump();
+  EXPECT_EQ(events.count("start_round_res"), 1);
+  EXPECT_EQ(table->listDeckCard, (std::vector<CardNumber>{105, 106}));
+  EXPECT_TRUE(table->isMainDeskDealer());
+  EXPECT_EQ(gsClient->commandHistory.size(), 3u);
+  // From here commands reach the table again, and the next request goes out.
+  command(4, "cmd_pick_deck");
+  EXPECT_EQ(events.count("cmd_pick_deck"), 1);
+  gsClient->playNewRound();
+  EXPECT_EQ(sent("play_new_round_req").size(), 1u);
+  pump();
+  EXPECT_EQ(events.count("start_round_res"), 1);
+  gsClient->currentGameDetail = nullptr;
+}
+
+TEST_F(TableFlowTest, ANextHandAfterTheMatchEndedIsIgnored) {
+  seatAtTable();
+  startMatch(handOf(true));
+  GameDetail match;
+  match.isOnline = true;
+  gsClient->currentGameDetail = &match;
+  server->extension("start_game_res", makeStartGame(handOf(false)));
+  pump();
+  // Leaving ends the match: the kept hand goes with it.
+  const int room = server->joinRoom("t");
+  pump();
+  gsClient->leaveRoom();
+  (void)room;
+  events.entries.clear();
+  // Nor is one kept with no match running.
+  server->extension("start_game_res", makeStartGame(handOf(false)));
+  pump();
+  command(1, "cmd_pass");
+  EXPECT_EQ(events.count("cmd_pass"), 1) << "commands are not kept without a kept hand";
+  gsClient->playNewRound();
+  EXPECT_EQ(sent("play_new_round_req").size(), 1u);
+  pump();
+  EXPECT_EQ(events.count("start_round_res"), 0);
   gsClient->currentGameDetail = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/server/ServerProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -18,7 +19,8 @@ namespace servertest {
 namespace asio = boost::asio;
 namespace proto = gs::proto;
 
-bool ServerProcess::start(const std::string& dataDir, const std::vector<std::string>& flags) {
+bool ServerProcess::start(const std::string& dataDir, const std::vector<std::string>& flags,
+                          const std::string& logFile) {
   int out[2];
   if (pipe(out) != 0) return false;
   _pid = fork();
@@ -27,6 +29,10 @@ bool ServerProcess::start(const std::string& dataDir, const std::vector<std::str
     // a server left running would hold the test runner's output open.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(out[1], STDOUT_FILENO);
+    if (!logFile.empty()) {
+      const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (log >= 0) dup2(log, STDERR_FILENO);
+    }
     close(out[0]);
     close(out[1]);
     std::vector<std::string> args = {GR_SERVER_PATH, "--port", "0", "--data", dataDir};

@@ -19,8 +19,9 @@ class ServerProcess {
   ServerProcess() = default;
   ~ServerProcess() { stop(); }
   // Starts it with --port 0, the data folder and the flags; false when it did not report
-  // its port.
-  bool start(const std::string& dataDir, const std::vector<std::string>& flags);
+  // its port. With a log file its log goes there instead of the test's stderr.
+  bool start(const std::string& dataDir, const std::vector<std::string>& flags,
+             const std::string& logFile = "");
   // SIGTERM and wait; the exit status (-1 when it was not running or did not exit normally).
   int stop();
   int port() const { return _port; }

@@ -409,6 +409,40 @@ TEST_F(TableTest, TheNextHandStartsWhenBothAskedOrTheWaitAfterTheFirstEnded) {
   }
 }
 
+// One seat's table was still showing the last hand when the wait ran out: its request for that
+// hand reaches the new hand. It is dropped, the new hand plays on for both seats, and it is not
+// kept as a request for the hand after.
+TEST_F(TableTest, ARequestForTheLastHandArrivingInTheNewHandIsDroppedAndNotKept) {
+  auto playOutHand = [this] {
+    while (table->getPhase() == TablePhase::kHand) {
+      std::vector<HandMove> legal = table->getHand().getLegalMoves();
+      auto drawn = std::find_if(legal.begin(), legal.end(),
+                                [](const HandMove& m) { return m.kind == MoveKind::kDrawnHand; });
+      play(drawn != legal.end() ? *drawn : plainMove());
+    }
+  };
+  startPlaying();
+  playOutHand();
+  ASSERT_EQ(TablePhase::kHandOver, table->getPhase());
+  table->newRound(kA, kA, now);
+  stepTo(now + settings.newRoundWaitMs);
+  ASSERT_EQ(TablePhase::kHand, table->getPhase());
+
+  host.clear();
+  table->newRound(kB, kB, now);
+  table->newRound(kB, kB, now);
+  EXPECT_EQ(TablePhase::kHand, table->getPhase());
+  EXPECT_FALSE(host.lastStart(kA));
+  EXPECT_FALSE(host.lastStart(kB));
+  finishDeals();
+  playOutHand();
+  ASSERT_EQ(TablePhase::kHandOver, table->getPhase());
+  table->newRound(kA, kA, now);
+  EXPECT_EQ(TablePhase::kHandOver, table->getPhase()) << "the late request was kept";
+  table->newRound(kB, kA, now);
+  EXPECT_EQ(TablePhase::kHand, table->getPhase());
+}
+
 // ---- the match's end and the rematch ---------------------------------------------------
 
 class MatchEndTest : public TableTest {
