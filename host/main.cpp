@@ -140,6 +140,12 @@ int main(int argc, char** argv) {
   const char* root = std::getenv("GR_SOURCE_DIR");
   eng::FileUtils::getInstance()->setResourceRoot(root && *root ? root : GR_SOURCE_DIR);
 
+  // The Facebook sign-in is kept in the data folder from one start to the next, as the
+  // platform keeps it.
+  fb::FakeConfig facebook = fb::Plugin::getInstance()->getFakeConfig();
+  facebook.sessionFile = eng::FileUtils::getInstance()->getWritablePath() + "facebook-session";
+  fb::Plugin::getInstance()->setFakeConfig(facebook);
+
   Screenshots screenshots;
   screenshots.setFolder(screenshotDir);
   // The window opens after the launch, once the application has set its view.

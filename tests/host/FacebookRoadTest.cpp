@@ -63,16 +63,21 @@ TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServer) {
     const char* script;
     const char* picture;
     std::vector<std::string> serverLines;
+    // A second start of the host, as the registered player, or null.
+    const char* restartScript;
   } cases[] = {
       // Signed in, signed up, the registered login, then signed out and a guest again.
       {"FacebookSettingsScript.txt",
        "facebook-settings.png",
        {"logged in as a guest", "signed up a new account", "logged out",
-        "logged in as a registered player", "logged out", "logged in as a guest"}},
+        "logged in as a registered player", "logged out", "logged in as a guest"},
+       nullptr},
+      // Started again, the player logs in as the account with the sign-in the platform kept.
       {"FacebookMenuScript.txt",
        "facebook-menu.png",
        {"logged in as a guest", "signed up a new account", "logged out",
-        "logged in as a registered player"}},
+        "logged in as a registered player", "logged in as a registered player"},
+       "FacebookRestartScript.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -82,17 +87,26 @@ TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServer) {
     roads::DevServer server;
     ASSERT_TRUE(server.start(dir + "/server", {"--token-file", tokens, "--robot", "off"}))
         << server.log();
-    roads::HostRun host;
-    ASSERT_TRUE(host.start(dir + "/host",
-                           {"--script", GR_SOURCE_DIR "/tests/host/data/" + std::string(c.script),
-                            "--server", "127.0.0.1:" + std::to_string(server.port()),
-                            "--facebook-token-file", tokens, "--screenshot-dir", dir + "/shots"}));
-    const int status = host.finish(120);
-    ASSERT_EQ(status, 0) << host.err << host.out << "\nserver:\n" << server.log();
+    std::string hostLogs;
+    for (const char* script : {c.script, c.restartScript}) {
+      if (!script) continue;
+      roads::HostRun host;
+      ASSERT_TRUE(host.start(dir + "/host",
+                             {"--script", GR_SOURCE_DIR "/tests/host/data/" + std::string(script),
+                              "--server", "127.0.0.1:" + std::to_string(server.port()),
+                              "--facebook-token-file", tokens, "--screenshot-dir", dir + "/shots"}));
+      const int status = host.finish(120);
+      ASSERT_EQ(status, 0) << script << "\n" << host.err << host.out << "\nserver:\n" << server.log();
+      hostLogs += host.out + host.err;
+    }
     EXPECT_TRUE(roads::isPng(dir + "/shots/" + c.picture)) << c.picture;
+    if (c.restartScript) {
+      EXPECT_TRUE(roads::isPng(dir + "/shots/facebook-restart.png"));
+    }
     EXPECT_EQ(server.stop(), 0);
     const std::string log = server.log();
     EXPECT_TRUE(inOrder(log, c.serverLines));
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 
     // One account, under the Facebook id, with the profile the sign-in gave.
     std::string error;
@@ -110,7 +124,6 @@ TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServer) {
     ASSERT_EQ(issued.find('\n'), issued.size() - 1) << "one sign-in, one token:\n" << issued;
     const std::string token = issued.substr(issued.find(' ') + 1, issued.size() - issued.find(' ') - 2);
     ASSERT_GE(token.size(), 16u);
-    const std::string hostLogs = host.out + host.err;
     for (const std::string& secret : {token, std::string(kFacebookId), std::string("velmorix")}) {
       EXPECT_EQ(hostLogs.find(secret), std::string::npos) << "\"" << secret << "\" in the host's log";
       EXPECT_EQ(log.find(secret), std::string::npos) << "\"" << secret << "\" in the server's log";
