@@ -58,34 +58,44 @@ std::vector<Account> accountsIn(const std::string& file, std::string& error) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServer) {
+TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServerWithAKnownToken) {
   struct Case {
     const char* script;
     const char* picture;
     std::vector<std::string> serverLines;
     // A second start of the host, as the registered player, or null.
     const char* restartScript;
+    // Whether the host records its tokens where the server reads them.
+    bool tokensKnown;
   } cases[] = {
       // Signed in, signed up, the registered login, then signed out and a guest again.
       {"FacebookSettingsScript.txt",
        "facebook-settings.png",
        {"logged in as a guest", "signed up a new account", "logged out",
         "logged in as a registered player", "logged out", "logged in as a guest"},
-       nullptr},
+       nullptr,
+       true},
       // Started again, the player logs in as the account with the sign-in the platform kept.
       {"FacebookMenuScript.txt",
        "facebook-menu.png",
        {"logged in as a guest", "signed up a new account", "logged out",
         "logged in as a registered player", "logged in as a registered player"},
-       "FacebookRestartScript.txt"},
+       "FacebookRestartScript.txt",
+       true},
+      // A token the server never saw: the sign-up is refused and the player stays a guest.
+      {"FacebookRefusedScript.txt",
+       "facebook-refused.png",
+       {"logged in as a guest", "sign-up refused", "logged out", "logged in as a guest"},
+       nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     eng::test::Host folders;  // a fresh install and a fresh server for each
     const std::string dir = folders.writablePath();
-    const std::string tokens = dir + "/fb-tokens";
+    const std::string tokens = dir + (c.tokensKnown ? "/fb-tokens" : "/other-tokens");
     roads::DevServer server;
-    ASSERT_TRUE(server.start(dir + "/server", {"--token-file", tokens, "--robot", "off"}))
+    ASSERT_TRUE(server.start(dir + "/server", {"--token-file", dir + "/fb-tokens", "--robot", "off"}))
         << server.log();
     std::string hostLogs;
     for (const char* script : {c.script, c.restartScript}) {
@@ -106,16 +116,18 @@ TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServer) {
     EXPECT_EQ(server.stop(), 0);
     const std::string log = server.log();
     EXPECT_TRUE(inOrder(log, c.serverLines));
-    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    EXPECT_EQ(log.find("refused") == std::string::npos, c.tokensKnown) << log;
 
-    // One account, under the Facebook id, with the profile the sign-in gave.
+    // One account, under the Facebook id, with the profile the sign-in gave; none when refused.
     std::string error;
     const std::vector<Account> accounts = accountsIn(server.accounts(), error);
     ASSERT_EQ(error, "");
-    ASSERT_EQ(accounts.size(), 1u);
-    EXPECT_EQ(accounts[0].fbId, kFacebookId);
-    EXPECT_EQ(accounts[0].name, "Test Player");
-    EXPECT_EQ(accounts[0].email, "player@example.com");
+    ASSERT_EQ(accounts.size(), c.tokensKnown ? 1u : 0u);
+    if (c.tokensKnown) {
+      EXPECT_EQ(accounts[0].fbId, kFacebookId);
+      EXPECT_EQ(accounts[0].name, "Test Player");
+      EXPECT_EQ(accounts[0].email, "player@example.com");
+    }
 
     // The token the sign-in issued (one "id token" line) and the password made of the id reach
     // neither log; nor does the id, nor the account word.
