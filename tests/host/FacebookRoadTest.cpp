@@ -58,7 +58,7 @@ std::vector<Account> accountsIn(const std::string& file, std::string& error) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(FacebookRoadTest, SignInFromTheSettingsOrTheMenuSignsUpOnTheServerWithAKnownToken) {
+TEST(FacebookRoadTest, SignInSignsUpOnTheServerOnlyWithATokenItKnows) {
   struct Case {
     const char* script;
     const char* picture;
