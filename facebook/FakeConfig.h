@@ -27,6 +27,10 @@ struct FakeConfig {
   // readable only by the user; "" keeps them in memory only. The development server reads it
   // to check registered logins.
   std::string tokenFile;
+  // File where a successful login keeps its session ("id token", readable only by the user)
+  // and a logout removes it; init() restores the session from it, as a platform's SDK keeps
+  // its login when the app starts again. "" keeps the session for this process only.
+  std::string sessionFile;
 };
 
 }  // namespace fb

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/services/DelayedPost.h"
@@ -37,6 +39,19 @@ bool appendPrivateLine(const std::string& path, const std::string& line) {
   return ::close(fd) == 0 && ok;
 }
 
+// Replaces the file with the text, readable only by the user: written beside it and renamed,
+// so that a crash leaves the old session or the new one.
+bool writePrivateFile(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".new";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return false;
+  }
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::close(fd) == 0 && ok;
+  return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 }  // namespace
 
 Plugin* Plugin::getInstance() {
@@ -48,6 +63,35 @@ Plugin* Plugin::getInstance() {
 void Plugin::init() {
   _calls.push_back("init");
   _initialized = true;
+  restoreSession();
+}
+
+void Plugin::restoreSession() {
+  if (_config.sessionFile.empty()) {
+    return;
+  }
+  std::ifstream in(_config.sessionFile, std::ios::binary);
+  if (!in) {
+    return;  // nobody signed in yet
+  }
+  std::stringstream content;
+  content << in.rdbuf();
+  std::string id, token, extra;
+  if (!(content >> id >> token) || (content >> extra)) {
+    // The content is a secret: only the file is named.
+    eng::log("fb::Plugin: the session in %s is unreadable; signed out", _config.sessionFile.c_str());
+    return;
+  }
+  _loggedIn = true;
+  _userId = id;
+  _token = token;
+}
+
+void Plugin::saveSession() const {
+  if (!_config.sessionFile.empty() &&
+      !writePrivateFile(_config.sessionFile, _userId + " " + _token + "\n")) {
+    eng::log("fb::Plugin: cannot keep the session in %s", _config.sessionFile.c_str());
+  }
 }
 
 void Plugin::answerLater(double delaySeconds, std::function<void()> fn) {
@@ -76,6 +120,7 @@ void Plugin::finishLogin(const FakeConfig& config) {
   _loggedIn = true;
   _userId = config.userId;
   issueToken(config.userId);
+  saveSession();
   User user(config.userId, config.name, config.email);
   if (config.profile == FakeConfig::Profile::BeforeLogin) {
     deliverProfile(user);
@@ -108,6 +153,9 @@ void Plugin::logout() {
   _loggedIn = false;
   _userId.clear();
   _token.clear();
+  if (!_config.sessionFile.empty()) {
+    std::remove(_config.sessionFile.c_str());
+  }
 }
 
 void Plugin::shareLink(const ShareLinkContent& content) {

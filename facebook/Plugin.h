@@ -25,6 +25,7 @@ class Plugin {
  public:
   static Plugin* getInstance();
 
+  // Restores the session that the configured session file kept (no callback).
   void init();
   bool isInitialized() const { return _initialized; }
   // Not owned; whoever set it clears it before it goes away.
@@ -62,6 +63,8 @@ class Plugin {
   void finishLogin(const FakeConfig& config);
   void deliverProfile(const User& user);
   void issueToken(const std::string& userId);
+  void restoreSession();
+  void saveSession() const;
 
   FakeConfig _config;
   Listener* _listener = nullptr;

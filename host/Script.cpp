@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/test/Ui.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/UiDescribe.h"
 
 namespace {
 
@@ -39,6 +40,23 @@ void splitFirst(const std::string& s, std::string& first, std::string& rest) {
   rest = space == std::string::npos ? "" : trim(s.substr(space));
 }
 
+// Why the expectation of the step does not hold now, "" when it holds.
+std::string expectationFailure(eng::test::Ui& ui, const Script::Step& step) {
+  if (step.verb == "expect-gone") {
+    return ui.find(step.path) ? "expect-gone " + step.path + ": still there" : "";
+  }
+  if (!ui.find(step.path)) return step.verb + " " + step.path + ": no such node";
+  if (step.verb == "expect-visible") {
+    return ui.isVisible(step.path) ? "" : "expect-visible " + step.path + ": hidden";
+  }
+  if (step.verb == "expect-hidden") {
+    return ui.isVisible(step.path) ? "expect-hidden " + step.path + ": visible" : "";
+  }
+  const std::string actual = ui.text(step.path);
+  if (actual == step.text) return "";
+  return "expect-text " + step.path + ": \"" + actual + "\", not \"" + step.text + "\"";
+}
+
 }  // namespace
 
 bool parseSeconds(const std::string& text, double most, double& out) {
@@ -61,6 +79,62 @@ bool Script::load(const std::string& file, std::string& error) {
   return parse(content.str(), error);
 }
 
+bool Script::parseStep(const std::string& line, const std::string& where, Step& step,
+                       std::string& error) const {
+  std::string rest;
+  splitFirst(line, step.verb, rest);
+  if (step.verb == "tap" || step.verb == "tap-on" || step.verb == "expect-visible" ||
+      step.verb == "expect-hidden" || step.verb == "expect-gone" || step.verb == "screenshot") {
+    if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) {
+      error = where + step.verb + (step.verb == "screenshot" ? " needs one FILE" : " needs one PATH");
+      return false;
+    }
+    step.path = rest;
+  } else if (step.verb == "expect-text" || step.verb == "type") {
+    splitFirst(rest, step.path, step.text);
+    if (step.path.empty()) {
+      error = where + step.verb + " needs PATH TEXT";
+      return false;
+    }
+    step.text = unquote(step.text);
+  } else if (step.verb == "drag") {
+    std::istringstream words(rest);
+    std::string extra;
+    if (!(words >> step.path >> step.dx >> step.dy) || (words >> extra) || !std::isfinite(step.dx) ||
+        !std::isfinite(step.dy)) {
+      error = where + "drag needs PATH DX DY";
+      return false;
+    }
+  } else if (step.verb == "wait") {
+    if (!parseSeconds(rest, 86400, step.seconds)) {
+      error = where + "wait needs SECONDS (0 to 86400), not \"" + rest + "\"";
+      return false;
+    }
+  } else if (step.verb == "wait-until") {
+    // "wait-until SECONDS expect-...": the expectation, checked frame by frame.
+    std::string limit, expectation;
+    splitFirst(rest, limit, expectation);
+    double seconds = 0;
+    if (!parseSeconds(limit, 86400, seconds) || expectation.rfind("expect-", 0) != 0) {
+      error = where + "wait-until needs SECONDS (0 to 86400) and an expect- step";
+      return false;
+    }
+    if (!parseStep(expectation, where, step, error)) return false;
+    step.until = seconds;
+  } else if (step.verb == "dump") {
+    if (!rest.empty()) {
+      error = where + "dump takes nothing";
+      return false;
+    }
+  } else if (_hostSteps.count(step.verb)) {
+    step.text = rest;
+  } else {
+    error = where + "unknown step \"" + step.verb + "\"";
+    return false;
+  }
+  return true;
+}
+
 bool Script::parse(const std::string& text, std::string& error) {
   _steps.clear();
   std::istringstream lines(text);
@@ -72,47 +146,7 @@ bool Script::parse(const std::string& text, std::string& error) {
     if (line.empty() || line[0] == '#') continue;
     Step step;
     step.line = number;
-    std::string rest;
-    splitFirst(line, step.verb, rest);
-    const std::string where = _name + ":" + std::to_string(number) + ": ";
-    if (step.verb == "tap" || step.verb == "tap-on" || step.verb == "expect-visible" ||
-        step.verb == "expect-hidden" || step.verb == "expect-gone" || step.verb == "screenshot") {
-      if (rest.empty() || rest.find_first_of(" \t") != std::string::npos) {
-        error = where + step.verb + (step.verb == "screenshot" ? " needs one FILE" : " needs one PATH");
-        return false;
-      }
-      step.path = rest;
-    } else if (step.verb == "expect-text" || step.verb == "type") {
-      splitFirst(rest, step.path, step.text);
-      if (step.path.empty()) {
-        error = where + step.verb + " needs PATH TEXT";
-        return false;
-      }
-      step.text = unquote(step.text);
-    } else if (step.verb == "drag") {
-      std::istringstream words(rest);
-      std::string extra;
-      if (!(words >> step.path >> step.dx >> step.dy) || (words >> extra) || !std::isfinite(step.dx) ||
-          !std::isfinite(step.dy)) {
-        error = where + "drag needs PATH DX DY";
-        return false;
-      }
-    } else if (step.verb == "wait") {
-      if (!parseSeconds(rest, 86400, step.seconds)) {
-        error = where + "wait needs SECONDS (0 to 86400), not \"" + rest + "\"";
-        return false;
-      }
-    } else if (step.verb == "dump") {
-      if (!rest.empty()) {
-        error = where + "dump takes nothing";
-        return false;
-      }
-    } else if (_hostSteps.count(step.verb)) {
-      step.text = rest;
-    } else {
-      error = where + "unknown step \"" + step.verb + "\"";
-      return false;
-    }
+    if (!parseStep(line, _name + ":" + std::to_string(number) + ": ", step, error)) return false;
     _steps.push_back(step);
   }
   return true;
@@ -138,27 +172,17 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
     } else if (step.verb == "wait") {
       const int frames = static_cast<int>(std::ceil(step.seconds / engine->getFrameInterval() - 1e-9));
       for (int i = 0; i < frames; ++i) stepFrame();
-    } else if (step.verb == "expect-visible") {
-      if (!ui.find(step.path)) {
-        failure = "expect-visible " + step.path + ": no such node";
-      } else if (!ui.isVisible(step.path)) {
-        failure = "expect-visible " + step.path + ": hidden";
+    } else if (step.verb.rfind("expect-", 0) == 0) {
+      failure = expectationFailure(ui, step);
+      // A wait-until checks again after each frame until it holds or its time is over.
+      const int frames = static_cast<int>(std::ceil(step.until / engine->getFrameInterval() - 1e-9));
+      for (int i = 0; i < frames && !failure.empty(); ++i) {
+        stepFrame();
+        failure = expectationFailure(ui, step);
       }
-    } else if (step.verb == "expect-text") {
-      const std::string actual = ui.text(step.path);
-      if (!ui.find(step.path)) {
-        failure = "expect-text " + step.path + ": no such node";
-      } else if (actual != step.text) {
-        failure = "expect-text " + step.path + ": \"" + actual + "\", not \"" + step.text + "\"";
+      if (!failure.empty() && step.until >= 0) {
+        failure += " (still after " + eng::ui::number(static_cast<float>(step.until)) + " s)";
       }
-    } else if (step.verb == "expect-hidden") {
-      if (!ui.find(step.path)) {
-        failure = "expect-hidden " + step.path + ": no such node";
-      } else if (ui.isVisible(step.path)) {
-        failure = "expect-hidden " + step.path + ": visible";
-      }
-    } else if (step.verb == "expect-gone") {
-      if (ui.find(step.path)) failure = "expect-gone " + step.path + ": still there";
     } else if (step.verb == "type") {
       // The player empties the field with the delete key, then types.
       auto* field = ui.findAs<eng::ui::TextField>(step.path);

@@ -15,6 +15,9 @@
 //   drag PATH DX DY        press at the centre of the node at the path, move by (DX, DY)
 //                          points (y up) and let go: scrolls a list, a page view, a scroll view
 //   wait SECONDS           let that much time pass, frame by frame
+//   wait-until SECONDS EXPECTATION
+//                          frame by frame until the expect- step that follows holds, at most
+//                          SECONDS (what comes from outside: the game server's answers)
 //   expect-visible PATH    the node exists and it and its ancestors are visible
 //   expect-text PATH TEXT  the node's text is TEXT (the rest of the line; "quotes" keep spaces)
 //   expect-hidden PATH     the node exists and it or an ancestor is hidden
@@ -34,6 +37,7 @@ class Script {
     std::string path;  // tap, tap-on, expect-*, type; the file of screenshot
     std::string text;  // expect-text, type; the rest of the line of a host's step
     double seconds = 0;  // wait
+    double until = -1;  // wait-until: the time an expect- step may take to hold
     double dx = 0, dy = 0;  // drag
   };
 
@@ -56,6 +60,9 @@ class Script {
   bool run(const std::function<void()>& stepFrame, std::string& out) const;
 
  private:
+  bool parseStep(const std::string& line, const std::string& where, Step& step,
+                 std::string& error) const;
+
   std::string _name = "script";
   std::vector<Step> _steps;
   ScreenshotTaker _screenshot;

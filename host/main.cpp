@@ -9,6 +9,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Application.h"
+#include "facebook/Plugin.h"
 #include "host/Autoplay.h"
 #include "host/AutoplayOnline.h"
 #include "host/GameSteps.h"
@@ -39,7 +40,7 @@ bool parseServer(const std::string& text, GameServerSettings& settings) {
 void printUsage(const char* program) {
   std::printf(
       "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
-      "          [--window] [--server HOST:PORT] [--help]\n"
+      "          [--window] [--server HOST:PORT] [--facebook-token-file FILE] [--help]\n"
       "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--wager N]\n"
       "                      [--target N] [--matches N]]\n"
       "          [--autoplay-online [--variant V] [--wager N] [--matches N] [--pace P]\n"
@@ -47,13 +48,16 @@ void printUsage(const char* program) {
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
-      "  --script FILE        run the UI steps of FILE (tap, tap-on, type, wait, expect-visible,\n"
-      "                       expect-hidden, expect-gone, expect-text, dump, screenshot,\n"
-      "                       add-experience, daily-bonus)\n"
+      "  --script FILE        run the UI steps of FILE (tap, tap-on, drag, type, wait, wait-until,\n"
+      "                       expect-visible, expect-hidden, expect-gone, expect-text, dump,\n"
+      "                       screenshot, add-experience, daily-bonus)\n"
       "  --screenshot-dir DIR where screenshots go; at exit DIR/exit.png (and with --window\n"
       "                       DIR/exit-window.png, read back from the window)\n"
       "  --window             show the game in a window; the mouse plays the touches\n"
       "  --server HOST:PORT   the game server (default 127.0.0.1:9933; loopback only)\n"
+      "  --facebook-token-file FILE\n"
+      "                       the Facebook sign-in appends each access token it issues to FILE\n"
+      "                       (\"id token\" lines), where the server's --token-file reads them\n"
       "  --autoplay           from the main menu a bot plays the player's side of offline matches\n"
       "                       through the UI (resuming a saved one), printing each hand's result;\n"
       "                       --seconds then limits each match; with --screenshot-dir a picture of\n"
@@ -117,6 +121,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--server needs HOST:PORT, not \"%s\"\n", argv[i]);
         return 2;
       }
+    } else if (std::strcmp(arg, "--facebook-token-file") == 0 && i + 1 < argc) {
+      fb::FakeConfig facebook = fb::Plugin::getInstance()->getFakeConfig();
+      facebook.tokenFile = argv[++i];
+      fb::Plugin::getInstance()->setFakeConfig(facebook);
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
       if (!parseSeconds(argv[++i], 1e9, options.seconds)) {
         std::fprintf(stderr, "--seconds needs a non-negative number, not \"%s\"\n", argv[i]);
@@ -135,6 +143,12 @@ int main(int argc, char** argv) {
 
   const char* root = std::getenv("GR_SOURCE_DIR");
   eng::FileUtils::getInstance()->setResourceRoot(root && *root ? root : GR_SOURCE_DIR);
+
+  // The Facebook sign-in is kept in the data folder from one start to the next, as the
+  // platform keeps it.
+  fb::FakeConfig facebook = fb::Plugin::getInstance()->getFakeConfig();
+  facebook.sessionFile = eng::FileUtils::getInstance()->getWritablePath() + "facebook-session";
+  fb::Plugin::getInstance()->setFakeConfig(facebook);
 
   Screenshots screenshots;
   screenshots.setFolder(screenshotDir);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/test/Host.h"
+#include "engine/test/LogCapture.h"
 #include "facebook/Plugin.h"
 #include "tests/engine/FileTestTempDir.h"
 
@@ -153,6 +154,59 @@ TEST_F(FacebookPluginTest, EachLoginIssuesAFreshTokenRecordedWithTheId) {
   struct stat info {};
   ASSERT_EQ(stat(tokenFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "tokens are readable by the user only";
+}
+
+// A new process: the plug-in as it starts again, with the same session file.
+void restart(const std::string& sessionFile) {
+  Plugin::getInstance()->reset();
+  FakeConfig config;
+  config.sessionFile = sessionFile;
+  Plugin::getInstance()->setFakeConfig(config);
+  Plugin::getInstance()->init();
+}
+
+TEST_F(FacebookPluginTest, ALoginIsKeptAcrossAStartUntilTheLogout) {
+  FileTestTempDir dir;
+  const std::string session = dir.file("fb-session");
+  configure([&](FakeConfig& f) {
+    f.userId = "7";
+    f.sessionFile = session;
+  });
+  plugin()->login();
+  frame();
+  const std::string token = plugin()->getAccessToken();
+  ASSERT_FALSE(token.empty());
+  struct stat info {};
+  ASSERT_EQ(stat(session.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "the session is readable by the user only";
+
+  // Started again: signed in with the same id and token, and no callback.
+  restart(session);
+  plugin()->setListener(&listener);
+  listener.events.clear();
+  EXPECT_TRUE(plugin()->isLoggedIn());
+  EXPECT_EQ(plugin()->getUserID(), "7");
+  EXPECT_EQ(plugin()->getAccessToken(), token);
+  frame();
+  EXPECT_TRUE(listener.events.empty());
+
+  // The logout ends it for the next start too.
+  plugin()->logout();
+  restart(session);
+  EXPECT_FALSE(plugin()->isLoggedIn());
+  EXPECT_EQ(plugin()->getAccessToken(), "");
+
+  // A damaged session signs nobody in and its content reaches no log.
+  for (const char* content : {"7\n", "7 secret-token extra\n", ""}) {
+    SCOPED_TRACE(content);
+    std::ofstream(session, std::ios::binary | std::ios::trunc) << content;
+    eng::test::LogCapture log;
+    restart(session);
+    EXPECT_FALSE(plugin()->isLoggedIn());
+    EXPECT_EQ(plugin()->getUserID(), "");
+    EXPECT_TRUE(log.contains("is unreadable; signed out"));
+    EXPECT_FALSE(log.contains("secret-token"));
+  }
 }
 
 TEST_F(FacebookPluginTest, ShareAnswersAsConfiguredAndTheContentIsRecorded) {

@@ -29,20 +29,35 @@ int countLines(const std::string& out, const std::string& start) {
   return n;
 }
 
-class AutoplayRunTest : public ::testing::TestWithParam<const char*> {};
+struct Road {
+  const char* variant;
+  // A script run first in the same folder (what the player did before), or null.
+  const char* before;
+};
+
+// The variant's name in the test's name.
+std::string roadName(const ::testing::TestParamInfo<Road>& info) { return info.param.variant; }
+
+class AutoplayRunTest : public ::testing::TestWithParam<Road> {};
 
 TEST_P(AutoplayRunTest, PlaysAMatchFromTheMainMenuToTheScorePadWithItsPictures) {
   eng::test::Host host;  // the fresh folder
+  const std::string data = "XDG_DATA_HOME='" + host.writablePath() + "' '" GR_HOST_BINARY "'";
   const std::string shots = host.writablePath() + "/shots";
   const std::string outFile = host.writablePath() + "/host.out";
-  const std::string command = "XDG_DATA_HOME='" + host.writablePath() + "' '" GR_HOST_BINARY
-                              "' --autoplay --fast --variant " + GetParam() +
+  if (GetParam().before) {
+    const std::string before = data + " --fast --script '" GR_SOURCE_DIR "/tests/host/data/" +
+                               GetParam().before + "' > '" + outFile + "' 2>&1";
+    ASSERT_EQ(std::system(before.c_str()), 0) << readFile(outFile);
+  }
+  const std::string variant = GetParam().variant;
+  const std::string command = data + " --autoplay --fast --variant " + variant +
                               " --level 1 --seed 5 --screenshot-dir '" + shots + "' > '" +
                               outFile + "' 2> /dev/null";
   const int status = std::system(command.c_str());
   const std::string out = readFile(outFile);
   ASSERT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("match 1: " + std::string(GetParam()) + ", level 1, seed 5, from the main menu"),
+  EXPECT_NE(out.find("match 1: " + variant + ", level 1, seed 5, from the main menu"),
             std::string::npos)
       << out;
   const bool decided = out.find("match 1: player won, score ") != std::string::npos ||
@@ -58,8 +73,12 @@ TEST_P(AutoplayRunTest, PlaysAMatchFromTheMainMenuToTheScorePadWithItsPictures) 
   EXPECT_TRUE(isPng(shots + "/score-pad.png"));
 }
 
-// The variants a new player's coins pay for (Hollywood asks for more).
+// The variants a new player's coins pay for, and Hollywood, which asks for more: the player
+// has gained levels first.
 INSTANTIATE_TEST_SUITE_P(Variants, AutoplayRunTest,
-                         ::testing::Values("classic", "straight", "oklahoma"));
+                         ::testing::Values(Road{"classic", nullptr}, Road{"straight", nullptr},
+                                           Road{"oklahoma", nullptr},
+                                           Road{"hollywood", "HollywoodCoinsScript.txt"}),
+                         roadName);
 
 }  // namespace

@@ -44,6 +44,14 @@ TEST(ScriptParseTest, RefusesBadLinesWithTheirNumber) {
       {"drag ListViewMenu left 0\n", "script:1: drag needs PATH DX DY"},
       {"drag ListViewMenu 1 2 3\n", "script:1: drag needs PATH DX DY"},
       {"add-experience 1\n", "script:1: unknown step \"add-experience\""},
+      {"wait-until 20 expect-visible TextTitle\nwait-until 0 expect-gone Popup\n", ""},
+      {"wait-until 2.5 expect-text TextTitle \"Gin Rummy\"\n", ""},
+      {"wait-until 86400 expect-hidden TextTitle\n", ""},
+      {"wait-until 86401 expect-hidden TextTitle\n", "script:1: wait-until needs SECONDS"},
+      {"wait-until expect-visible TextTitle\n", "script:1: wait-until needs SECONDS"},
+      {"wait-until 5 tap btnPlay\n", "script:1: wait-until needs SECONDS (0 to 86400) and an expect- step"},
+      {"wait-until 5\n", "script:1: wait-until needs SECONDS"},
+      {"wait-until 5 expect-visible\n", "script:1: expect-visible needs one PATH"},
   };
   for (const Case& c : cases) {
     Script script;
@@ -103,6 +111,38 @@ TEST_F(ScriptRunTest, StepsRunAgainstTheRunningScene) {
       << out;
   EXPECT_NE(std::string::npos, out.find("Text \"TextTitle\"")) << out;
   EXPECT_GE(host.elapsed(), 1.1);
+}
+
+// The title shows half a second after the start: a wait-until stops as soon as it holds, fails
+// with what it saw and how long it waited when its time ends first.
+TEST_F(ScriptRunTest, WaitUntilChecksFrameByFrameUpToItsTime) {
+  struct Case {
+    const char* text;
+    const char* reason;  // "" when it passes
+  } cases[] = {
+      {"wait-until 5 expect-visible TextTitle\n", ""},
+      {"wait-until 0.45 expect-visible TextTitle\n",
+       "script:1: FAILED: expect-visible TextTitle: hidden (still after 0.45 s)"},
+      {"wait-until 0.1 expect-text TextTitle Welcome\n",
+       "script:1: FAILED: expect-text TextTitle: \"Hello\", not \"Welcome\" (still after 0.1 s)"},
+      {"tap btnPlay\nwait-until 0 expect-text TextTitle Welcome\n", ""},
+      {"wait-until 0.5 expect-gone btnPlay\n", "script:1: FAILED: expect-gone btnPlay: still there"},
+      {"wait-until 0.5 expect-hidden Nothing\n", "script:1: FAILED: expect-hidden Nothing: no such node"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    title->setVisible(false);
+    title->setString("Hello");
+    title->scheduleOnce([this](float) { title->setVisible(true); }, 0.5f, "later");
+    const double start = host.elapsed();
+    std::string out;
+    EXPECT_EQ(std::string(c.reason).empty(), run(c.text, out)) << out;
+    EXPECT_EQ(0u, out.find(c.reason)) << out;
+    if (!*c.reason) {
+      EXPECT_LT(host.elapsed() - start, 0.6) << "waited past the moment it held";
+    }
+    title->unschedule("later");
+  }
 }
 
 TEST_F(ScriptRunTest, TapOnTapsWhatLiesOverTheNode) {
