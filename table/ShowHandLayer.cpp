@@ -455,6 +455,8 @@ void ShowHandLayer::onlineMatchEnd() {
         kWinCoinsTimer);
     table->payMatchWin();
   }
+  // The profile after the match (its coins, level and statistics) goes to the server's account.
+  BaseGameServer::getInstance()->submitUserStatistic();
   auto* text = getChildByNameRecursively<eng::ui::Text>("TextBackToTable", resultPanel);
   if (!text) return;
   TableInfo* info = BaseGameServer::getInstance()->tableInfo.get();

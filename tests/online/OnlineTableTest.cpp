@@ -548,6 +548,20 @@ TEST_F(OnlineRevealTest, OpponentLeavingDuringTheRevealWinsTheMatchOnce) {
   EXPECT_EQ(table->getHandsScored(), 1);
 }
 
+TEST_F(OnlineRevealTest, ARegisteredPlayersProfileGoesUpWithTheWinningsAtTheMatchEnd) {
+  global()->setIsRegisteredUser(1);
+  opponentGoesGin();
+  server->clearRequests();
+  server->extension("opponent_leave_table");
+  pump();
+  runFor(3.0);
+  ASSERT_EQ(table->showHandLayer->matchResult, 1);
+  const auto uploads = sent("sustats_req");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(lastSent("sustats_req")->GetInt("chip"), UserController::getMainUserCoins())
+      << "the coins after the winnings";
+}
+
 TEST_F(OnlineRevealTest, OpponentLeavingAfterTheMatchWasDecidedChangesNothing) {
   opponentGoesGin();
   // The match is decided (as after the score pad of the last hand).
