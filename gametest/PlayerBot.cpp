@@ -39,11 +39,18 @@ constexpr int kHandSizeToDiscard = 11;
 bool isClass(const eng::Node* node, const char* name) {
   if (!node) return false;
   const char* mangled = typeid(*node).name();
-  const size_t length = std::strlen(name);
   // A class outside namespaces mangles as its name's length followed by the name.
-  const std::string prefix = std::to_string(length);
-  return std::strncmp(mangled, prefix.c_str(), prefix.size()) == 0 &&
-         std::strcmp(mangled + prefix.size(), name) == 0;
+  const char* rest = mangled;
+  size_t length = 0;
+  for (; *rest >= '0' && *rest <= '9'; ++rest) length = length * 10 + static_cast<size_t>(*rest - '0');
+  return rest != mangled && length == std::strlen(name) && std::strcmp(rest, name) == 0;
+}
+
+// The node is a T itself (these widgets have no subclasses): one comparison of type names,
+// where a dynamic_cast walks the node's whole class tree on each of the many nodes of a look.
+template <typename T>
+bool isExactly(const eng::Node* node) {
+  return typeid(*node) == typeid(T);
 }
 
 // The node and its ancestors are visible and it shows some colour; a widget also takes taps.
@@ -65,7 +72,7 @@ eng::Node* findOnTable(eng::Node* root, const std::string& name) {
     if (child->getName() == name) return child;
   }
   for (eng::Node* child : root->getChildren()) {
-    if (dynamic_cast<CardComponent*>(child) || dynamic_cast<ScorePadLayer*>(child) ||
+    if (isExactly<CardComponent>(child) || isExactly<ScorePadLayer>(child) ||
         isClass(child, kRevealClass) || isClass(child, kMenuClass)) {
       continue;
     }
@@ -83,9 +90,9 @@ eng::Node* findIn(eng::Node* root, const char* name) {
 // Every card widget of the tree, in draw order.
 void collectCards(eng::Node* node, std::vector<CardComponent*>& out) {
   for (eng::Node* child : node->getChildren()) {
-    if (auto* card = dynamic_cast<CardComponent*>(child)) {
-      out.push_back(card);
-    } else if (!dynamic_cast<ScorePadLayer*>(child)) {
+    if (isExactly<CardComponent>(child)) {
+      out.push_back(static_cast<CardComponent*>(child));
+    } else if (!isExactly<ScorePadLayer>(child)) {
       collectCards(child, out);
     }
   }

@@ -60,6 +60,21 @@ void createFolder(const std::string& path) {
 
 }  // namespace
 
+bool readWholeFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  if (ec || !in) return false;
+  out.resize(static_cast<size_t>(size));
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  // A file that changed since its size was taken gives what it holds now.
+  out.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return false;
+  if (in) out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
 FileUtils* FileUtils::getInstance() {
   // Never destroyed: code that runs while the process ends still finds it.
   static FileUtils* instance = new FileUtils();
@@ -68,6 +83,7 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& root) {
   _root = root;
+  _found.clear();
 }
 
 const std::string& FileUtils::getResourceRoot() const {
@@ -78,6 +94,7 @@ void FileUtils::addSearchPath(const std::string& path) {
   // Adding the same folder twice (a restarted application) would only slow every lookup.
   if (std::find(_searchPaths.begin(), _searchPaths.end(), path) == _searchPaths.end()) {
     _searchPaths.push_back(path);
+    _found.clear();
   }
 }
 
@@ -92,18 +109,25 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   if (isAbsolutePath(filename)) {
     return isRegularFile(filename) ? filename : "";
   }
-  std::string candidate = joinPath(_root, filename);
-  if (isRegularFile(candidate)) {
-    return candidate;
+  if (auto known = _found.find(filename); known != _found.end()) {
+    return known->second;
   }
-  for (const std::string& searchPath : _searchPaths) {
-    std::string folder = isAbsolutePath(searchPath) ? searchPath : joinPath(_root, searchPath);
-    candidate = joinPath(folder, filename);
-    if (isRegularFile(candidate)) {
-      return candidate;
+  std::string candidate = joinPath(_root, filename);
+  if (!isRegularFile(candidate)) {
+    candidate.clear();
+    for (const std::string& searchPath : _searchPaths) {
+      std::string folder = isAbsolutePath(searchPath) ? searchPath : joinPath(_root, searchPath);
+      std::string inFolder = joinPath(folder, filename);
+      if (isRegularFile(inFolder)) {
+        candidate = std::move(inFolder);
+        break;
+      }
     }
   }
-  return "";
+  if (!candidate.empty()) {
+    _found.emplace(filename, candidate);
+  }
+  return candidate;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
@@ -119,12 +143,12 @@ std::string FileUtils::getDataFromFile(const std::string& filename) const {
   if (path.empty()) {
     return "";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string data;
+  if (!readWholeFile(path, data)) {
     log("FileUtils: cannot read %s", path.c_str());
     return "";
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return data;
 }
 
 const std::string& FileUtils::getWritablePath() const {
@@ -147,6 +171,7 @@ void FileUtils::reset() {
   _root.clear();
   _searchPaths.clear();
   _writablePath.clear();
+  _found.clear();
 }
 
 }  // namespace eng

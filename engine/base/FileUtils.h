@@ -1,12 +1,16 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
 // Resource lookup and the writable folder. Lookup order: the resource root first, then the
 // added search paths in order (relative ones below the root); the first existing file wins.
+// The resource folders do not change while the game runs, so a relative name once found is
+// remembered until the root or the search paths change; a name not found is looked for again
+// each time, and absolute names are checked each time.
 class FileUtils {
  public:
   static FileUtils* getInstance();
@@ -34,6 +38,11 @@ class FileUtils {
   std::string _root;
   std::vector<std::string> _searchPaths;
   std::string _writablePath;
+  // Relative name -> full path of the file found for it.
+  mutable std::unordered_map<std::string, std::string> _found;
 };
+
+// Reads a whole file into `out` in one go; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& out);
 
 }  // namespace eng

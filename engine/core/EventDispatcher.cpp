@@ -12,18 +12,23 @@ namespace {
 
 bool isSceneGraph(const EventListener* l) { return l->getAssociatedNode() != nullptr; }
 
-// Draw order of every node of the running scene: children below z 0, the node, the others.
-void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, size_t>& order) {
+// Draw order of the nodes of the running scene that are keys of `order` (the nodes with
+// listeners): children below z 0, the node, the others. `next` counts every node passed.
+void numberInDrawOrder(const Node* node, std::unordered_map<const Node*, size_t>& order,
+                       size_t& next) {
   const auto& children = node->getTreeChildren().raw();
   size_t i = 0;
   for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-    numberInDrawOrder(children[i], order);
+    numberInDrawOrder(children[i], order, next);
   }
-  order[node] = order.size();
+  if (auto listened = order.find(node); listened != order.end()) listened->second = next;
+  ++next;
   for (; i < children.size(); ++i) {
-    numberInDrawOrder(children[i], order);
+    numberInDrawOrder(children[i], order, next);
   }
 }
+
+constexpr size_t kOffStage = static_cast<size_t>(-1);
 
 }  // namespace
 
@@ -170,10 +175,12 @@ std::vector<Ptr<EventListener>> EventDispatcher::listenersInOrder(
   if (!graph.empty()) {
     Scene* scene = Engine::getInstance()->getRunningScene();
     std::unordered_map<const Node*, size_t> order;
-    if (scene) numberInDrawOrder(scene, order);
+    for (EventListener* l : graph) order.emplace(l->_node, kOffStage);
+    size_t next = 0;
+    if (scene) numberInDrawOrder(scene, order, next);
     for (EventListener* l : graph) {
-      auto it = order.find(l->_node);
-      if (it != order.end()) ranked.emplace_back(it->second, l);  // off stage: skipped
+      const size_t place = order[l->_node];
+      if (place != kOffStage) ranked.emplace_back(place, l);  // off stage: skipped
     }
     // Topmost (drawn last) first; on the same node, the newest first.
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {

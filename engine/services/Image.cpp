@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -72,15 +73,13 @@ void jpegWarning(j_common_ptr info, int level) {
 }  // namespace
 
 bool Image::initWithImageFile(const std::string& fullPath) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!readWholeFile(fullPath, bytes)) {
     log("Image: cannot read %s", fullPath.c_str());
     clear();
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (!initWithImageData(bytes.data(), bytes.size())) {
+  if (!initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
     log("Image: %s is not a PNG or JPEG picture", fullPath.c_str());
     return false;
   }
@@ -159,6 +158,12 @@ bool Image::decodeJPEG(const uint8_t* data, size_t len) {
   _rgba = std::move(decoder->pixels);
   jpeg_destroy_decompress(&info);
   return true;
+}
+
+std::vector<uint8_t> Image::releaseRGBA() {
+  std::vector<uint8_t> pixels = std::move(_rgba);
+  clear();
+  return pixels;
 }
 
 void Image::clear() {

@@ -25,6 +25,8 @@ class Image : public Object {
   int getHeight() const { return _height; }
   const std::vector<uint8_t>& getRGBA() const { return _rgba; }
   bool isEmpty() const { return _rgba.empty(); }
+  // Hands the pixels over and leaves the image empty.
+  std::vector<uint8_t> releaseRGBA();
 
   // Writes a w × h RGBA picture as a PNG file (through a temporary file, so that a failed
   // write never leaves half a picture under the name). False on bad sizes or write errors.

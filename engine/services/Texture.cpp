@@ -14,4 +14,14 @@ bool Texture::initWithImage(Image* image) {
   return true;
 }
 
+bool Texture::initByTakingImage(Image& image) {
+  if (image.isEmpty()) {
+    return false;
+  }
+  _width = image.getWidth();
+  _height = image.getHeight();
+  _rgba = image.releaseRGBA();
+  return true;
+}
+
 }  // namespace eng

@@ -15,6 +15,8 @@ class Texture : public Object {
  public:
   // False (and the texture unchanged) for a null or empty image.
   bool initWithImage(Image* image);
+  // The same, taking the image's pixels instead of copying them; the image is left empty.
+  bool initByTakingImage(Image& image);
 
   int getPixelsWide() const { return _width; }
   int getPixelsHigh() const { return _height; }

@@ -20,9 +20,9 @@ Texture* TextureCache::addImage(const std::string& path) {
   if (found != _textures.end()) {
     return found->second.get();
   }
-  Ptr<Image> image = makePtr<Image>();
+  Image image;
   Ptr<Texture> texture = makePtr<Texture>();
-  if (!image->initWithImageFile(fullPath) || !texture->initWithImage(image)) {
+  if (!image.initWithImageFile(fullPath) || !texture->initByTakingImage(image)) {
     return nullptr;
   }
   _textures[fullPath] = texture;

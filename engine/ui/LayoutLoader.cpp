@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -21,18 +23,23 @@ constexpr int kVersion = 1;
 constexpr const char* kDataFolder = "layouts/";
 constexpr const char* kDataExtension = ".json";
 
-// Reads and checks a layout file; false (logged) when it cannot be used.
-bool loadDocument(const std::string& file, rapidjson::Document& doc) {
-  const std::string dataFile = LayoutLoader::dataFileFor(file);
-  FileUtils* files = FileUtils::getInstance();
-  const std::string fullPath = files->fullPathForFilename(dataFile);
-  if (fullPath.empty()) {
-    eng::log("layout \"%s\": file \"%s\" not found", file.c_str(), dataFile.c_str());
-    return false;
-  }
-  const std::string text = files->getDataFromFile(fullPath);
-  doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
-            rapidjson::kParseIterativeFlag>(text.data(), text.size());
+// A usable layout file: its text and the document parsed from it.
+struct ParsedFile {
+  std::string text;
+  rapidjson::Document doc;
+};
+using ParsedPtr = std::shared_ptr<const ParsedFile>;
+
+// Usable layout files parsed so far, by full path. A file is read each time it is asked for
+// and parsed again only when its text changed: a layout built many times (one per card)
+// is parsed once.
+std::unordered_map<std::string, ParsedPtr>& parsedFiles() {
+  static auto* parsed = new std::unordered_map<std::string, ParsedPtr>();
+  return *parsed;
+}
+
+// Checks a parsed layout file; false (logged) when it cannot be used.
+bool checkDocument(const std::string& file, const std::string& dataFile, const rapidjson::Document& doc) {
   if (doc.HasParseError()) {
     eng::log("layout \"%s\": malformed JSON in \"%s\" at byte %zu: %s", file.c_str(),
              dataFile.c_str(), doc.GetErrorOffset(), rapidjson::GetParseError_En(doc.GetParseError()));
@@ -56,9 +63,35 @@ bool loadDocument(const std::string& file, rapidjson::Document& doc) {
   return true;
 }
 
-// The root entry of a usable layout file; null (logged) otherwise.
-const rapidjson::Value* loadRoot(const std::string& file, rapidjson::Document& doc) {
-  if (!loadDocument(file, doc)) return nullptr;
+// Reads and checks a layout file; null (logged) when it cannot be used.
+ParsedPtr loadDocument(const std::string& file) {
+  const std::string dataFile = LayoutLoader::dataFileFor(file);
+  FileUtils* files = FileUtils::getInstance();
+  const std::string fullPath = files->fullPathForFilename(dataFile);
+  if (fullPath.empty()) {
+    eng::log("layout \"%s\": file \"%s\" not found", file.c_str(), dataFile.c_str());
+    return nullptr;
+  }
+  std::string text = files->getDataFromFile(fullPath);
+  auto& parsed = parsedFiles();
+  if (auto known = parsed.find(fullPath); known != parsed.end() && known->second->text == text) {
+    return known->second;
+  }
+  parsed.erase(fullPath);
+  auto made = std::make_shared<ParsedFile>();
+  made->text = std::move(text);
+  made->doc.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag |
+                  rapidjson::kParseIterativeFlag>(made->text.data(), made->text.size());
+  if (!checkDocument(file, dataFile, made->doc)) return nullptr;
+  parsed.emplace(fullPath, made);
+  return made;
+}
+
+// The root entry of a usable layout file (kept alive by `parsed`); null (logged) otherwise.
+const rapidjson::Value* loadRoot(const std::string& file, ParsedPtr& parsed) {
+  parsed = loadDocument(file);
+  if (!parsed) return nullptr;
+  const rapidjson::Document& doc = parsed->doc;
   auto root = doc.FindMember("root");
   if (root == doc.MemberEnd() || !root->value.IsObject()) {
     eng::log("layout \"%s\": \"root\" must be an object", file.c_str());
@@ -103,8 +136,8 @@ NodeReader* LayoutLoader::findReader(const std::string& readerName) {
 }
 
 Node* LayoutLoader::createNode(const std::string& file) {
-  rapidjson::Document doc;
-  const rapidjson::Value* root = loadRoot(file, doc);
+  ParsedPtr parsed;
+  const rapidjson::Value* root = loadRoot(file, parsed);
   if (!root) return nullptr;
   LayoutBuild build(this, file);
   Node* node = build.buildNode(*root, nullptr);
@@ -113,8 +146,9 @@ Node* LayoutLoader::createNode(const std::string& file) {
 }
 
 Timeline* LayoutLoader::createTimeline(const std::string& file) {
-  rapidjson::Document doc;
-  if (!loadDocument(file, doc)) return nullptr;
+  ParsedPtr parsed = loadDocument(file);
+  if (!parsed) return nullptr;
+  const rapidjson::Document& doc = parsed->doc;
   auto section = doc.FindMember("timeline");
   if (section == doc.MemberEnd()) return nullptr;
   LayoutBuild build(this, file);
@@ -197,8 +231,8 @@ Node* LayoutBuild::buildNestedFile(const std::string& nested) {
     warn("nested layout \"" + nested + "\" includes itself or nests too deep; not built");
     return nullptr;
   }
-  rapidjson::Document doc;
-  const rapidjson::Value* root = loadRoot(nested, doc);
+  ParsedPtr parsed;
+  const rapidjson::Value* root = loadRoot(nested, parsed);
   if (!root) return nullptr;
   files.push_back(nested);
   std::vector<std::string> outerNames;

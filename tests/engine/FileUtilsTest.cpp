@@ -83,6 +83,37 @@ TEST_F(FileUtilsTest, AbsoluteNamesAndAbsoluteSearchPathsAreTakenAsTheyAre) {
   EXPECT_EQ(files()->fullPathForFilename("abs.txt"), elsewhere.file("abs.txt"));
 }
 
+TEST_F(FileUtilsTest, AFoundNameFollowsTheFoldersAndAMissingOneIsLookedForAgain) {
+  put("res/card.png", "res");
+  files()->addSearchPath("res");
+  ASSERT_EQ(files()->fullPathForFilename("card.png"), root.file("res/card.png"));
+
+  // The same name under another root, and a file that appears after a failed lookup.
+  FileTestTempDir other;
+  std::ofstream(other.file("card.png")) << "other";
+  files()->setResourceRoot(other.path());
+  EXPECT_EQ(files()->fullPathForFilename("card.png"), other.file("card.png"));
+  EXPECT_EQ(files()->fullPathForFilename("late.png"), "");
+  std::ofstream(other.file("late.png")) << "late";
+  EXPECT_EQ(files()->fullPathForFilename("late.png"), other.file("late.png"));
+
+  // Back to the first root: its file again, now found through the search path.
+  files()->setResourceRoot(root.path());
+  EXPECT_EQ(files()->fullPathForFilename("card.png"), root.file("res/card.png"));
+  files()->reset();
+  EXPECT_EQ(files()->fullPathForFilename("card.png"), "");
+}
+
+TEST_F(FileUtilsTest, AFolderOrAMissingFileReadsAsNothing) {
+  fs::create_directories(fs::path(root.path()) / "folder");
+  std::string data = "kept";
+  EXPECT_FALSE(eng::readWholeFile(root.file("folder"), data));
+  EXPECT_FALSE(eng::readWholeFile(root.file("missing.bin"), data));
+  put("empty.bin", "");
+  EXPECT_TRUE(eng::readWholeFile(root.file("empty.bin"), data));
+  EXPECT_EQ(data, "");
+}
+
 TEST_F(FileUtilsTest, AddingASearchPathTwiceKeepsOneEntry) {
   files()->addSearchPath("res");
   files()->addSearchPath("res");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "UiTestFixture.h"
+#include "tests/engine/FileTestTempDir.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
@@ -234,6 +238,29 @@ TEST_F(LayoutLoaderTest, BrokenFilesGiveNullWithALineNamingTheFile) {
   EXPECT_EQ(nullptr, LayoutLoader::getInstance()->createNode("SampleScreen.csb"));
   EXPECT_EQ(nullptr, LayoutLoader::getInstance()->createTimeline("NoSuchLayout.csb"));
   EXPECT_EQ(nullptr, LayoutLoader::getInstance()->createTimeline("SampleSeat.csb"));  // none there
+}
+
+TEST_F(LayoutLoaderTest, AFileBuiltAgainAfterItsTextChangedBuildsTheNewText) {
+  FileTestTempDir dir;
+  std::filesystem::create_directories(dir.file("layouts"));
+  eng::FileUtils::getInstance()->addSearchPath(dir.path());
+  auto write = [&dir](const std::string& text) { std::ofstream(dir.file("layouts/Changing.json")) << text; };
+  auto layout = [](const char* name) {
+    return std::string(R"({"format": "eng-layout", "version": 1, "root": {"name": ")") + name + "\"}}";
+  };
+  auto builtName = [] {
+    Node* node = LayoutLoader::getInstance()->createNode("Changing.csb");
+    return node ? node->getName() : std::string("(null)");
+  };
+  write(layout("first"));
+  EXPECT_EQ(builtName(), "first");
+  EXPECT_EQ(builtName(), "first");
+  write(layout("other"));  // the same length
+  EXPECT_EQ(builtName(), "other");
+  write("{broken");
+  EXPECT_EQ(builtName(), "(null)");
+  write(layout("again"));
+  EXPECT_EQ(builtName(), "again");
 }
 
 TEST_F(LayoutLoaderTest, BadEntriesAreLoggedAndSkippedWhileTheRestBuilds) {

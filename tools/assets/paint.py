@@ -23,9 +23,27 @@ def save(img, root, rel):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if rel.lower().endswith(".jpg"):
         img.convert("RGB").save(path, "JPEG", quality=90)
+    elif (indexed := palette_image(img)) is not None:
+        indexed[0].save(path, "PNG", optimize=True, transparency=indexed[1])
     else:
         img.save(path, "PNG", optimize=True)
     return path
+
+
+def palette_image(img):
+    """The picture as palette indices with an exact RGBA palette, and its alpha table; None
+    when it has more than 256 colours. The game decodes the same pixels from it, with a
+    quarter of the data to inflate."""
+    rgba = img.convert("RGBA")
+    colours = rgba.getcolors(256)
+    if colours is None:
+        return None
+    palette = sorted(c for _, c in colours)
+    index = {c: i for i, c in enumerate(palette)}
+    indexed = Image.new("P", rgba.size)
+    indexed.putdata([index[c] for c in rgba.getdata()])
+    indexed.putpalette([v for c in palette for v in c[:3]])
+    return indexed, bytes(c[3] for c in palette)
 
 
 def blank(w, h, colour=(0, 0, 0, 0)):
