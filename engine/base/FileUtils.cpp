@@ -110,7 +110,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return isRegularFile(filename) ? filename : "";
   }
   if (auto known = _found.find(filename); known != _found.end()) {
-    return known->second;
+    // One check that the file is still there (a picture may be replaced or removed).
+    if (isRegularFile(known->second)) return known->second;
+    _found.erase(known);
   }
   std::string candidate = joinPath(_root, filename);
   if (!isRegularFile(candidate)) {

@@ -8,9 +8,10 @@ namespace eng {
 
 // Resource lookup and the writable folder. Lookup order: the resource root first, then the
 // added search paths in order (relative ones below the root); the first existing file wins.
-// The resource folders do not change while the game runs, so a relative name once found is
-// remembered until the root or the search paths change; a name not found is looked for again
-// each time, and absolute names are checked each time.
+// A relative name once found is remembered until the root or the search paths change, and
+// only checked to still exist at its next lookup (one file check instead of a walk through
+// the folders); a name not found, or gone since, is looked for again, and absolute names are
+// checked each time.
 class FileUtils {
  public:
   static FileUtils* getInstance();

@@ -100,6 +100,12 @@ TEST_F(FileUtilsTest, AFoundNameFollowsTheFoldersAndAMissingOneIsLookedForAgain)
   // Back to the first root: its file again, now found through the search path.
   files()->setResourceRoot(root.path());
   EXPECT_EQ(files()->fullPathForFilename("card.png"), root.file("res/card.png"));
+  // A found file that is removed is gone, and one put nearer the front is found next.
+  fs::remove(root.file("res/card.png"));
+  EXPECT_EQ(files()->fullPathForFilename("card.png"), "");
+  put("res/card.png", "res");
+  put("card.png", "root");
+  EXPECT_EQ(files()->fullPathForFilename("card.png"), root.file("card.png"));
   files()->reset();
   EXPECT_EQ(files()->fullPathForFilename("card.png"), "");
 }
