@@ -308,7 +308,7 @@ int countLines(const std::string& out, const std::string& start) {
 // animations on; every restart resumes a valid saved match or starts clean, the saved scores
 // always equal the recorded hands, and the winnings of a match won in a killed reveal are paid
 // exactly once by the next run.
-TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
+TEST(KillMatchTest, EveryRestartResumesAValidMatchOrStartsClean) {
   FileTestTempDir dir;
   eng::setLogToStderr(false);
   std::mt19937 random(20240613);  // fixed: a failure repeats
