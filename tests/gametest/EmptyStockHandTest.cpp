@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,7 +15,7 @@ using gametest::cardsFromText;
 
 // Far beyond the few turns each case plays.
 constexpr double kMaxHandSeconds = 300.0;
-constexpr size_t kStockAfterADeal = 31;
+constexpr int kStockAfterADeal = 31;
 
 // A hand near its stock's end, laid out as a save of the player's draw: the hands, the stock
 // (its last card is drawn first) and the match's first up-card; every other card lies in the
@@ -41,7 +40,7 @@ class EmptyStockHandTest : public GamePlaySceneTest {
     ASSERT_NE(startMatch(c.variant, true), nullptr);
     ASSERT_TRUE(playUntil([&] {
       return toAct() == kPlayerSeat && phase() == HandPhase::kDraw && table->getHandsScored() == 0 &&
-             table->getDeckNode()->isActivate() && table->getDeckNode()->remainCards() < 31;
+             table->getDeckNode()->isActivate() && table->getDeckNode()->remainCards() < kStockAfterADeal;
     }));
     ASSERT_TRUE(global()->hasSaveGame(GModeOnePlayer));
     const CardNumber upCard = gametest::cardFromText(c.upCard);
