@@ -15,6 +15,7 @@
 #include "engine/core/View.h"
 #include "screens/LevelUpLayer.h"
 #include "screens/MainMenu.h"
+#include "table/GamePlayScene.h"
 
 GameApplication::~GameApplication() {
   eng::Engine::getInstance()->getScheduler()->unscheduleAllForTarget(this);
@@ -47,6 +48,8 @@ bool GameApplication::applicationDidFinishLaunching() {
   // before the first screen, which is scaled with them.
   AppGlobal::getInstance()->calculateScreen();
   RulesSettings::setInstance(AppRulesSettings::getInstance());
+  // A won match whose table ended before paying (the app was killed in its last reveal).
+  GamePlayScene::payPendingMatchWin();
   engine->runWithScene(MainMenu::createScene());
 
   engine->getScheduler()->schedule([](float) { AppGlobal::connectToServer(); }, this,

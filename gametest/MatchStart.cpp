@@ -140,8 +140,8 @@ bool MenuRoad::tapOn(const std::string& path) {
 }
 
 bool MenuRoad::reachMainMenu() {
-  // The first run's intro and the day's bonus come over the menu a moment after it shows; each
-  // is closed as a user does, and the menu counts as reached once it has stood bare a while.
+  // The first run's intro, the day's bonus and a level-up reward come over the menu a moment
+  // after it shows; each is closed as a user does, and the menu counts as reached once it has stood bare a while.
   long bareSince = -1;
   const bool shown = waitFor(
       [this, &bareSince] {
@@ -157,8 +157,13 @@ bool MenuRoad::reachMainMenu() {
           ui.tap("DailyBonusLayer.btnClose");
           return false;
         }
-        const bool bare =
-            ui.isVisible("ListViewMenu") && !ui.find("IntroLayer") && !ui.find("DailyBonusLayer");
+        // A level reached in a run that ended before its reward was seen shows at the menu.
+        if (ui.isVisible("LevelUpLayer.btnClose")) {
+          ui.tap("LevelUpLayer.btnClose");
+          return false;
+        }
+        const bool bare = ui.isVisible("ListViewMenu") && !ui.find("IntroLayer") &&
+                          !ui.find("DailyBonusLayer") && !ui.find("LevelUpLayer");
         if (!bare) {
           bareSince = -1;
           return false;

@@ -22,6 +22,8 @@ namespace {
 // Class names of the screens the bot tells apart on the table.
 constexpr const char* kRevealClass = "ShowHandLayer";
 constexpr const char* kMenuClass = "MenuPopupLayer";
+// The panel of the Oklahoma up-card beside the pile.
+constexpr const char* kSpadeCardPanel = "PanelSpadeCard";
 // Notices that come up over the table, each closed by its "btnClose".
 constexpr const char* kPopupClasses[] = {"LevelUpLayer", "DailyBonusLayer"};
 // The pointer of the turn indicator points at the player's piles at this angle.
@@ -87,12 +89,13 @@ eng::Node* findIn(eng::Node* root, const char* name) {
   return root ? eng::ui::findChildByName(root, name) : nullptr;
 }
 
-// Every card widget of the tree, in draw order.
+// Every card widget of the tree, in draw order, without the up-card shown beside the pile in
+// Oklahoma (a picture of the match's first up-card, in no hand and on no pile).
 void collectCards(eng::Node* node, std::vector<CardComponent*>& out) {
   for (eng::Node* child : node->getChildren()) {
     if (isExactly<CardComponent>(child)) {
       out.push_back(static_cast<CardComponent*>(child));
-    } else if (!isExactly<ScorePadLayer>(child)) {
+    } else if (!isExactly<ScorePadLayer>(child) && child->getName() != kSpadeCardPanel) {
       collectCards(child, out);
     }
   }
@@ -110,14 +113,15 @@ bool readInt(const eng::Node* node, int& out) {
 }
 
 // The turn indicator: with the progress circle ("PanelProgress") its pointer aims at the
-// player's piles at -60 degrees once it has stopped turning; with three arrows the pick arrows
-// show only in the player's draw.
+// player's piles at -60 degrees once it has stopped turning, and a hidden circle is no one's
+// turn (a declaration stops it), whatever other arrow the layout leaves showing; with three
+// arrows the pick arrows show only in the player's draw.
 void readIndicator(eng::Node* table, TableSight& sight) {
   sight.discardTurn = showsOnTable(table, "ImageArrowDiscard");
   eng::Node* pointer = findOnTable(table, "ImageArrowPick1");
   eng::Node* progress = findOnTable(table, "PanelProgress");
-  if (progress && shows(progress)) {
-    sight.drawTurn = shows(pointer) && pointer->getNumberOfRunningActions() == 0 &&
+  if (progress) {
+    sight.drawTurn = shows(progress) && shows(pointer) && pointer->getNumberOfRunningActions() == 0 &&
                      std::fabs(pointer->getRotation() - kPlayerPointerDegrees) < kAngleTolerance;
   } else {
     sight.drawTurn = shows(pointer) || showsOnTable(table, "ImageArrowPick2");

@@ -166,6 +166,7 @@ bool GamePlayScene::init() {
 // ---- start ----------------------------------------------------------------------------------
 
 bool GamePlayScene::initWithGameDetail(GameDetail* detail) {
+  payPendingMatchWin();
   AppGlobal::getInstance()->resetRoundStatistics();
   adoptGameDetail(detail);
   restartGame(true);
@@ -674,8 +675,13 @@ void GamePlayScene::showScorePad() {
 void GamePlayScene::payMatchWin() {
   if (matchRewardDone || !gameDetail) return;
   matchRewardDone = true;
-  UserController::addMainUserCoins(2 * gameDetail->minimumBet);
-  UserController::addMainUserLevel(0.05f * AppGlobal::getInstance()->getXPFactor());
+  // The payment and the end of what the scoring left owed are stored together.
+  const bool offline = !gameDetail->isOnline;
+  commitTogether([this, offline] {
+    UserController::addMainUserCoins(2 * gameDetail->minimumBet);
+    UserController::addMainUserLevel(kMatchWinExperience * AppGlobal::getInstance()->getXPFactor());
+    if (offline) clearPendingMatchWin();
+  });
 }
 
 void GamePlayScene::onClick(eng::Object* sender) {

@@ -66,6 +66,10 @@ class GamePlayScene : public GamePlaySceneBase,
   static constexpr const char* kKeyLastPlayer1DiscardNum = "GamePlayScene_lastPlayer1DiscardNum";
   // The saved match's own hand records, so an online match in between never changes what an
   // offline match resumes with; a save without them reads the global records.
+  // Experience of a won match, times the player's experience factor.
+  static constexpr float kMatchWinExperience = 0.05f;
+  static constexpr const char* kKeyPendingWinCoins = "GamePlayScene_pendingWinCoins";
+  static constexpr const char* kKeyPendingWinExperience = "GamePlayScene_pendingWinExperience";
   static constexpr const char* kKeyRoundStatistics = "GamePlayScene_roundStatistics";
   static constexpr const char* kKeyHollywoodRoundStatistics =
       "GamePlayScene_hollywoodRoundStatistics";
@@ -172,6 +176,12 @@ class GamePlayScene : public GamePlaySceneBase,
   void showScorePad();
   // Pays a won offline match's winnings and experience; the first call of a match only.
   void payMatchWin();
+  // The winnings of a won offline match that the table has not paid yet: written with the
+  // scoring of the hand that decides the match and set back to 0 by the payment, each in one
+  // store transaction, so a table killed or left before its result panel closed leaves them
+  // owed. Paid (once) at the next start and when a table next starts a match; true when
+  // something was paid.
+  static bool payPendingMatchWin();
 
   // ---- saving ----------------------------------------------------------------------------------
   void saveGame();
@@ -302,6 +312,9 @@ class GamePlayScene : public GamePlaySceneBase,
   // Declaration steps.
   void declare(int status);
   void scoreHand();
+  // In the scoring's transaction: a won offline match's winnings are owed until paid.
+  void recordPendingMatchWin();
+  static void clearPendingMatchWin();
   void recordHandStatistics(const HandResult& result, bool playerWon, int handKind);
   void clearTableForReveal();
   void runRevealChain();

@@ -5,6 +5,8 @@
 
 #include "app/AppGlobal.h"
 #include "app/StatisticsRecords.h"
+#include "app/UserController.h"
+#include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionEase.h"
 #include "engine/ui/Button.h"
@@ -128,6 +130,7 @@ void GamePlayScene::doWinOrLose(bool) {
   commitTogether([&] {
     scoreHand();
     writeSave();
+    recordPendingMatchWin();
   });
   const int matchResult = whoWinGame(-1, -1);
   eng::log("Hand %d: %s by seat %d, won by seat %d worth %d; match %d : %d, result %d",
@@ -186,6 +189,43 @@ void GamePlayScene::scoreHand() {
   }
   ++handsScored;
   recordHandStatistics(result, playerWon, handKindOf(result));
+}
+
+void GamePlayScene::recordPendingMatchWin() {
+  if (!gameDetail || gameDetail->isOnline || matchRewardDone || whoWinGame(-1, -1) != 1) return;
+  eng::KeyValueStore* kv = eng::KeyValueStore::getInstance();
+  kv->setInt(kKeyPendingWinCoins, 2 * gameDetail->minimumBet);
+  kv->setFloat(kKeyPendingWinExperience,
+               kMatchWinExperience * AppGlobal::getInstance()->getXPFactor());
+}
+
+void GamePlayScene::clearPendingMatchWin() {
+  // The store keeps every key: 0 owes nothing.
+  eng::KeyValueStore* kv = eng::KeyValueStore::getInstance();
+  kv->setInt(kKeyPendingWinCoins, 0);
+  kv->setFloat(kKeyPendingWinExperience, 0.0f);
+}
+
+bool GamePlayScene::payPendingMatchWin() {
+  eng::KeyValueStore* kv = eng::KeyValueStore::getInstance();
+  const int coins = kv->getInt(kKeyPendingWinCoins);
+  const float experience = kv->getFloat(kKeyPendingWinExperience);
+  if (coins == 0 && experience == 0.0f) return false;
+  if (coins < 0 || !(experience >= 0.0f && experience <= kMatchWinExperience)) {
+    eng::log("GamePlayScene: the owed winnings (%d coins, %g experience) are not sound; dropped",
+             coins, static_cast<double>(experience));
+    commitTogether([] { clearPendingMatchWin(); });
+    return false;
+  }
+  commitTogether([coins, experience] {
+    UserController::addMainUserCoins(coins);
+    UserController::addMainUserLevel(experience);
+    clearPendingMatchWin();
+  });
+  eng::log("GamePlayScene: paid the winnings of a match left before its result: %d coins, %g "
+           "experience",
+           coins, static_cast<double>(experience));
+  return true;
 }
 
 void GamePlayScene::recordHandStatistics(const HandResult& result, bool playerWon, int handKind) {

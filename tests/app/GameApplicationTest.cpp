@@ -153,6 +153,40 @@ TEST_F(GameApplicationTest, LevelUpShowsOnePopupButNotForTheFirstRunsLevel) {
   EXPECT_TRUE(LevelUpLayer::isShowing());
 }
 
+// A run killed in the last reveal of a won match left its winnings owed: the next launch pays
+// them, and the launch after that pays nothing more. Owed amounts a sound run never writes are
+// dropped unpaid.
+TEST_F(GameApplicationTest, WinningsLeftOwedArePaidOnceAtTheNextLaunch) {
+  struct Owed {
+    const char* name;
+    int coins;
+    float experience;
+    int paidCoins;
+  };
+  const Owed cases[] = {
+      {"a won match's winnings", 1000, GamePlayScene::kMatchWinExperience, 1000},
+      {"negative coins", -1000, GamePlayScene::kMatchWinExperience, 0},
+      {"more experience than a match gives", 1000, 2 * GamePlayScene::kMatchWinExperience, 0},
+  };
+  for (const Owed& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int coins = global()->getUserCoins();
+    const float level = global()->getUserLevel();
+    store()->setInt(GamePlayScene::kKeyPendingWinCoins, c.coins);
+    store()->setFloat(GamePlayScene::kKeyPendingWinExperience, c.experience);
+    store()->flush();
+    restart();
+    for (int run = 0; run < 2; ++run) {
+      launch();
+      EXPECT_EQ(global()->getUserCoins(), coins + c.paidCoins);
+      EXPECT_FLOAT_EQ(global()->getUserLevel(), level + (c.paidCoins ? c.experience : 0.0f));
+      EXPECT_EQ(store()->getInt(GamePlayScene::kKeyPendingWinCoins), 0);
+      app.reset();
+      restart();
+    }
+  }
+}
+
 TEST_F(GameApplicationTest, TheEndDisconnectsWithoutTouchingTheScenes) {
   launch();
   host.runFor(2.0);

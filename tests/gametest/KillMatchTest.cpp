@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numeric>
@@ -32,10 +33,18 @@ namespace {
 using eng::KeyValueStore;
 
 // Kills of the host in a row, each after a random stretch of its run (from its start-up to a
-// few hands in); the first run of each series starts clean.
+// few hands in); the first run of each series starts clean. A sanitized or unoptimised host runs
+// several times slower: it lives longer and the series is shorter, so that the test command
+// stays within a few minutes.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr int kKills = 40;
+constexpr int kMinLifeMillis = 100;
+constexpr int kMaxLifeMillis = 3000;
+#else
 constexpr int kKills = 200;
 constexpr int kMinLifeMillis = 20;
 constexpr int kMaxLifeMillis = 900;
+#endif
 constexpr int kCardsInDeck = 52;
 // The host keeps its data in this folder below $XDG_DATA_HOME.
 constexpr const char* kHostDataFolder = "/ginrummy/";
@@ -59,8 +68,10 @@ void drain(int fd, std::string& into) {
   }
 }
 
-// The host plays offline matches with the bot in `dataDir` and is killed after `lifeMillis`.
-RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMillis) {
+// The host plays offline matches with the bot in `dataDir` and is killed after `lifeMillis`;
+// with `animated` the table animates at normal speed (on the fast clock), so that the reveal of
+// a hand lasts long enough to be killed in.
+RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMillis, bool animated) {
   RunOutcome outcome;
   int outPipe[2];
   int errPipe[2];
@@ -79,7 +90,8 @@ RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMil
     setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
     setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
     execl(host.c_str(), host.c_str(), "--autoplay", "--fast", "--landscape", "--matches", "100000", "--seed",
-          seedText.c_str(), "--variant", seed % 2 ? "classic" : "oklahoma", nullptr);
+          seedText.c_str(), "--variant", seed % 2 ? "classic" : "oklahoma", "--speed",
+          animated ? "1" : "0", nullptr);
     _exit(127);
   }
   close(outPipe[1]);
@@ -117,14 +129,33 @@ RunOutcome runHostAndKill(const std::string& dataDir, unsigned seed, int lifeMil
 
 int sum(const int32_t* values, int count) { return std::accumulate(values, values + count, 0); }
 
-// What the store in `dataDir` holds is a valid saved match or none: "" when sound, else what is
-// wrong. Read with the game's own loaders, as the resume reads it; then the coins are topped up.
-std::string findSaveFault(const std::string& dataDir) {
+// What a killed host left in its store.
+struct StoreLook {
+  // "" when the store holds a valid saved match or none, else what is wrong.
+  std::string fault;
+  // The winnings of a won match its table had not paid yet.
+  int owedCoins = 0;
+  // The player's coins as the host left them, and after the top-up for the next run.
+  int coinsLeft = 0;
+  int coinsNow = 0;
+};
+
+// Reads the store in `dataDir` with the game's own loaders, as the resume reads it; then the
+// coins are topped up.
+StoreLook lookAtStore(const std::string& dataDir) {
   eng::FileUtils::getInstance()->setWritablePath(dataDir + kHostDataFolder);
   KeyValueStore::closeInstance();
   AppGlobal::destroyInstance();
   AppGlobal* global = AppGlobal::getInstance();
-  std::string fault;
+  StoreLook look;
+  std::string& fault = look.fault;
+  look.owedCoins = KeyValueStore::getInstance()->getInt(GamePlayScene::kKeyPendingWinCoins);
+  // The scoring that leaves winnings owed ends the saved match in the same transaction, and the
+  // next start pays them before any table can save again.
+  if (look.owedCoins != 0 && global->hasSaveGame(GModeOnePlayer)) {
+    fault += std::to_string(look.owedCoins) + " coins owed beside a saved match; ";
+  }
+  if (look.owedCoins < 0) fault += "negative coins owed; ";
   if (global->hasSaveGame(GModeOnePlayer)) {
     GameDetail detail;
     detail.load();
@@ -174,13 +205,46 @@ std::string findSaveFault(const std::string& dataDir) {
   }
   // The host pays each match's wager through the menu: a player who loses match after match
   // runs out of coins, so the coins are topped up between runs.
-  if (UserController::getMainUserCoins() < kCoinsForAnyWager) {
-    UserController::addMainUserCoins(kCoinsForAnyWager);
-  }
+  look.coinsLeft = UserController::getMainUserCoins();
+  if (look.coinsLeft < kCoinsForAnyWager) UserController::addMainUserCoins(kCoinsForAnyWager);
+  look.coinsNow = UserController::getMainUserCoins();
   delete UserController::peekInstance();
   AppGlobal::destroyInstance();
   KeyValueStore::closeInstance();
-  return fault;
+  return look;
+}
+
+// The game's log line of owed winnings paid at a start, and the coins it names.
+constexpr const char* kOwedPaidLine = "GamePlayScene: paid the winnings of a match left before its result: ";
+
+std::vector<int> owedPayments(const std::string& err) {
+  std::vector<int> paid;
+  const std::string line = kOwedPaidLine;
+  for (size_t at = 0; (at = err.find(line, at)) != std::string::npos; at += line.size()) {
+    paid.push_back(std::atoi(err.c_str() + at + line.size()));
+  }
+  return paid;
+}
+
+// Winnings owed when the host started (`before`) are paid exactly once by its next run: the run
+// logs the one payment of that amount as it starts, or it died before its log line, with the
+// coins paid (nothing owed is left) or not (all is still owed and no wager was taken).
+std::string findOwedFault(const StoreLook& before, const StoreLook& after, const RunOutcome& run) {
+  const std::vector<int> paid = owedPayments(run.err);
+  if (before.owedCoins == 0) {
+    return paid.empty() ? "" : "owed winnings paid when none were owed";
+  }
+  if (paid.size() > 1) return std::to_string(paid.size()) + " payments of owed winnings";
+  if (paid.size() == 1) {
+    return paid[0] == before.owedCoins ? "" : "paid " + std::to_string(paid[0]) + " coins of " +
+                                                  std::to_string(before.owedCoins) + " owed";
+  }
+  const bool unpaid = after.owedCoins == before.owedCoins && after.coinsLeft == before.coinsNow;
+  const bool paidUnlogged = after.owedCoins == 0 && after.coinsLeft == before.coinsNow + before.owedCoins;
+  if (unpaid || paidUnlogged) return "";
+  return std::to_string(before.owedCoins) + " coins were owed, now " + std::to_string(after.owedCoins) +
+         "; coins went from " + std::to_string(before.coinsNow) + " to " + std::to_string(after.coinsLeft) +
+         " with no payment logged";
 }
 
 // Lines of the host's stderr kept from its start, and characters kept from its end; a failing
@@ -240,32 +304,37 @@ int countLines(const std::string& out, const std::string& start) {
   return n;
 }
 
-// Disabled until three Release series and two sanitized series pass. Faults found: the host
-// exited with 1 when the player bot tapped the deck while the stock's last card was still flying
-// into its hand (nothing left to claim the touch; the bot now waits while a stock card moves, not
-// yet re-run), and this check wrongly refused a scored hand where the computer holds 11 (big gin).
-// The host playing matches is killed at random moments; every restart resumes a valid saved
-// match or starts clean, and the saved scores always equal the recorded hands.
-TEST(KillMatchTest, DISABLED_EveryRestartResumesAValidMatchOrStartsClean) {
+// The host playing matches is killed at random moments, half of the runs with the table's
+// animations on; every restart resumes a valid saved match or starts clean, the saved scores
+// always equal the recorded hands, and the winnings of a match won in a killed reveal are paid
+// exactly once by the next run.
+TEST(KillMatchTest, EveryRestartResumesAValidMatchOrStartsClean) {
   FileTestTempDir dir;
   eng::setLogToStderr(false);
   std::mt19937 random(20240613);  // fixed: a failure repeats
   std::uniform_int_distribution<int> lifetime(kMinLifeMillis, kMaxLifeMillis);
   int resumed = 0;
   int handsSeen = 0;
+  int owedSeen = 0;
+  StoreLook last;  // the first run starts clean
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random));
+    const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random), kill % 2 == 1);
     ASSERT_TRUE(WIFSIGNALED(run.status))
         << "the host ended by itself: " << describeOwnEnd(run);
     resumed += countLines(run.out, "match 1: resuming");
     handsSeen += countLines(run.out, "hand ");
-    const std::string fault = findSaveFault(dir.path());
-    ASSERT_EQ(fault, "") << run.out;
+    const StoreLook look = lookAtStore(dir.path());
+    ASSERT_EQ(look.fault, "") << run.out;
+    ASSERT_EQ(findOwedFault(last, look, run), "") << run.out;
+    if (look.owedCoins > 0) ++owedSeen;
+    last = look;
   }
   // The series did what it is for: kills mid-match, resumes, and hands played to their end.
   EXPECT_GT(resumed, kKills / 4);
   EXPECT_GT(handsSeen, 0);
+  std::printf("%d kills: %d resumed, %d hands ended, %d left winnings owed\n", kKills, resumed,
+              handsSeen, owedSeen);
   for (const auto& entry : std::filesystem::directory_iterator(dir.path() + kHostDataFolder)) {
     EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../app/BaseLayerTestFixture.h"
+#include "CardsFromText.h"
 #include "engine/core/Layer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -40,22 +41,8 @@ namespace {
 
 using gametest::PlayerBot;
 
-CardNumber card(const std::string& text) {
-  const std::string rank = text.substr(0, text.size() - 1);
-  const char suit = text.back();
-  const int s = suit == 'D' ? kSuitDiamonds : suit == 'C' ? kSuitClubs : suit == 'H' ? kSuitHearts
-                                                                                      : kSuitSpades;
-  const int r = rank == "A" ? 1 : rank == "J" ? 11 : rank == "Q" ? 12 : rank == "K" ? 13
-                                                                                    : std::stoi(rank);
-  return makeCard(s, r);
-}
-
-std::vector<CardNumber> cards(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<CardNumber> out;
-  for (std::string piece; in >> piece;) out.push_back(card(piece));
-  return out;
-}
+CardNumber card(const std::string& text) { return gametest::cardFromText(text); }
+std::vector<CardNumber> cards(const std::string& text) { return gametest::cardsFromText(text); }
 
 // ---- the choices --------------------------------------------------------------------------
 
@@ -144,14 +131,15 @@ class PlayerBotTest : public ScreenFixture {
     return w;
   }
 
-  CardComponent* addCard(CardNumber number, CardOwner owner, eng::Vec2 centre, bool faceUp) {
+  CardComponent* addCard(CardNumber number, CardOwner owner, eng::Vec2 centre, bool faceUp,
+                         eng::Node* parent = nullptr) {
     CardComponent* widget = CardComponent::newInstance();
     widget->setContentSize(eng::Size(90, 130));
     widget->setPosition(centre);
     widget->setDelegate(table);
     widget->setupCard(number, faceUp);
     widget->setCardOwner(owner);
-    table->addChild(widget, 50);
+    (parent ? parent : table)->addChild(widget, 50);
     eng::ui::doLayout(widget);
     return widget;
   }
@@ -237,6 +225,40 @@ TEST_F(PlayerBotTest, EachLookOfTheTableGivesTheTapAPlayerMakes) {
         *c.expectedTap ? std::vector<std::string>{c.expectedTap} : std::vector<std::string>{};
     EXPECT_EQ(table->taps, expected);
   }
+}
+
+// The card table's own layout has the turn circle: while it is hidden (a declaration stops it) no
+// arrow the layout leaves showing is the player's draw, and the Oklahoma up-card shown beside the
+// pile is no stock card. Here the stock is empty and the computer has just declared: the bot
+// waits; once the circle points at its piles it ends the hand with the draw button.
+TEST_F(PlayerBotTest, AStoppedTurnCircleAndTheShownUpCardAreNoDrawFromTheStock) {
+  for (eng::Node* child : std::vector<eng::Node*>(table->getChildren().begin(), table->getChildren().end())) {
+    if (dynamic_cast<CardComponent*>(child)) child->removeFromParent();
+  }
+  auto* progress = add<eng::ui::Panel>("PanelProgress", eng::Vec2(500, 300));
+  progress->setVisible(false);
+  // The pick arrow is the circle's pointer, aiming at the player's piles.
+  eng::Ptr<eng::Node> pointer(ui.find("ImageArrowPick1"));
+  pointer->removeFromParent();
+  progress->addChild(pointer.get());
+  pointer->setVisible(true);
+  pointer->setRotation(-60.0f);
+  auto* spadePanel = add<eng::ui::Panel>("PanelSpadeCard", eng::Vec2(500, 800));
+  // The up-card widget keeps the owner every card widget starts with, the stock's.
+  addCard(card("5S"), OWNER_DECK, eng::Vec2(50, 70), true, spadePanel);
+  deal("7H 8H 9H 4C 4D 4S 2S 3S AS KD", "KC");
+  show("ImageArrowPick2");
+  PlayerBot bot(nullptr, options());
+  EXPECT_EQ(bot.look().stockCardCount, 0);
+  for (int frame = 0; frame < 30; ++frame) {
+    ASSERT_EQ(bot.step(), PlayerBot::State::kPlaying) << bot.getError();
+    if (!bot.lastStepTapped()) bot.runFrame();
+  }
+  EXPECT_TRUE(table->taps.empty());
+  progress->setVisible(true);
+  show("btnDraw");
+  ASSERT_EQ(bot.step(), PlayerBot::State::kPlaying) << bot.getError();
+  EXPECT_EQ(table->taps, std::vector<std::string>{"btnDraw"});
 }
 
 TEST_F(PlayerBotTest, AnUnansweredTapIsRepeatedAfterAWhileAndAFrozenScreenIsAStall) {

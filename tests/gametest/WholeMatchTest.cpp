@@ -7,6 +7,7 @@
 #include "../app/BaseLayerTestFixture.h"
 #include "app/AppGlobal.h"
 #include "app/UserController.h"
+#include "engine/base/KeyValueStore.h"
 #include "gametest/MatchStart.h"
 #include "gametest/PlayerBot.h"
 #include "screens/MainMenu.h"
@@ -164,8 +165,9 @@ TEST_P(WholeMatchTest, IsPlayedToTheScorePadWithConsistentScoresStatisticsAndCoi
 
   // The wager was paid once, and a won match paid twice the wager once.
   EXPECT_EQ(UserController::getMainUserCoins() - coinsBefore, playerWon ? wager : -wager);
-  // A decided match cannot be resumed.
+  // A decided match cannot be resumed, and nothing of it is left owed.
   EXPECT_FALSE(gametest::hasSavedMatch());
+  EXPECT_EQ(eng::KeyValueStore::getInstance()->getInt(GamePlayScene::kKeyPendingWinCoins), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryVariantAndLevel, WholeMatchTest, ::testing::ValuesIn(allCases()),
