@@ -21,6 +21,7 @@
 #include "engine/render/TextPainter.h"
 #include "engine/render/TurnedCompositing.h"
 #include "engine/render/TurnedImages.h"
+#include "engine/render/TurnedTexts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -144,6 +145,7 @@ struct Renderer::Impl {
   ImageCache images;
   TextPainter text;
   TurnedImages turned;
+  TurnedTexts turnedTexts;
   std::unordered_map<std::type_index, Kind> kinds;
   cairo_t* cr = nullptr;  // during a draw
   uint64_t draws = 0;
@@ -163,7 +165,9 @@ struct Renderer::Impl {
                  bool flipX = false, bool flipY = false, Edges edges = Edges::SOFT);
   void drawNineSlice(cairo_surface_t* image, const Rect& insets, const Rect& target, float alpha);
   void drawFile(const std::string& file, const Node* node, const Rect& target);
-  void drawTexts(const TextBlock& block) { text.draw(cr, block); }
+  void drawTexts(const TextBlock& block) {
+    if (!turnedTexts.draw(cr, text, turned, block)) text.draw(cr, block);
+  }
 
   void drawSprite(Sprite* sprite);
   void drawLabel(Label* label);
@@ -229,6 +233,7 @@ const Picture& Renderer::Impl::draw(Node* root, const ScreenMapping& mapping) {
   cairo_destroy(cr);
   cr = nullptr;
   turned.endFrame();
+  turnedTexts.endFrame();
   cairo_surface_flush(surface);
   return picture;
 }
