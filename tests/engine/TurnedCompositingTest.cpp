@@ -119,6 +119,7 @@ const Turn kTurns[] = {
     {"turned the other way, flipped", -33, -1, 1, 0, 90, 40},
     {"skew only", 0, 1, 1, 0.4, 20, 40},
     {"turned and halved", 25, 0.5, 0.5, 0, 50, 50},
+    {"skewed and shrunk, as a card turning over", 0, 0.594, 0.682, 0.0875, 49.185, 32.79},
     {"turned and doubled", 40, 2, 2, 0, 40, 10},
     {"half off the left and top edges", 30, 1, 1, 0, -10, -12},
     {"past the right edge over the transparent quarter", -12, 1, 1, 0, 100, 60},
