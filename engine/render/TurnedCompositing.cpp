@@ -73,7 +73,8 @@ struct Source {
     std::memcpy(&topBytes, &top, 8);
     std::memcpy(&bottomBytes, &bottom, 8);
     // Down the two columns first, then across.
-    const Lanes8 columns = (__builtin_convertvector(topBytes, Lanes8) * static_cast<uint16_t>(kWeightOne - wy) +
+    const uint16_t above = kWeightOne - wy;
+    const Lanes8 columns = (__builtin_convertvector(topBytes, Lanes8) * above +
                             __builtin_convertvector(bottomBytes, Lanes8) * wy + kWeightRound) >>
                            kWeightBits;
     Lanes4 left;

@@ -26,8 +26,8 @@ class TurnedTexts {
 
   // Draws the block with the context's current transform as node space, through the painter
   // the first time; the picture goes through the turned images kept from frame to frame
-  // (a text that stays still is then copied). False when the transform is not turned, or the picture would be too big
-  // (the caller draws the text directly).
+  // (a text that stays still is then copied). False when the transform is not turned, or the
+  // picture would be too big (the caller draws the text directly).
   bool draw(cairo_t* cr, TextPainter& painter, TurnedImages& images, const TextBlock& block);
   // Ends a frame: pictures not drawn in it go.
   void endFrame();
