@@ -1,7 +1,8 @@
 // Drawing one 640 × 1136 frame of a table-like scene: a felt background, 21 card sprites
 // (two fanned hands, the stock and the pile) with their rank labels, score labels and buttons.
-// Still: the same frame again (turned cards are kept smoothed). Turning: every frame turns
-// the fans a little, so each turned card is smoothed anew (a dealing or sorting animation).
+// Still: the same frame again (turned cards and their labels are kept smoothed). Turning:
+// every frame turns the fans to new angles, so each turned card and each of its labels is
+// smoothed anew (a dealing or sorting animation); only the labels' upright pictures carry over.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -19,7 +19,9 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/ImageCache.h"
 #include "engine/render/TextPainter.h"
+#include "engine/render/TurnedCompositing.h"
 #include "engine/render/TurnedImages.h"
+#include "engine/render/TurnedTexts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
@@ -69,6 +71,13 @@ cairo_matrix_t toCairo(const Affine& t) {
 bool isDrawable(const cairo_matrix_t& m) {
   const double det = m.xx * m.yy - m.xy * m.yx;
   return std::isfinite(det) && std::isfinite(m.x0) && std::isfinite(m.y0) && std::fabs(det) > 1e-12;
+}
+
+// Whether the context's transform turns (rotates or skews) what it draws.
+bool isTurned(cairo_t* cr) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  return m.xy != 0 || m.yx != 0;
 }
 
 float opacityOf(const Node* node) { return static_cast<float>(node->getDisplayedOpacity()) / 255.0f; }
@@ -136,6 +145,7 @@ struct Renderer::Impl {
   ImageCache images;
   TextPainter text;
   TurnedImages turned;
+  TurnedTexts turnedTexts;
   std::unordered_map<std::type_index, Kind> kinds;
   cairo_t* cr = nullptr;  // during a draw
   uint64_t draws = 0;
@@ -155,7 +165,9 @@ struct Renderer::Impl {
                  bool flipX = false, bool flipY = false, Edges edges = Edges::SOFT);
   void drawNineSlice(cairo_surface_t* image, const Rect& insets, const Rect& target, float alpha);
   void drawFile(const std::string& file, const Node* node, const Rect& target);
-  void drawTexts(const TextBlock& block) { text.draw(cr, block); }
+  void drawTexts(const TextBlock& block) {
+    if (!turnedTexts.draw(cr, text, turned, block)) text.draw(cr, block);
+  }
 
   void drawSprite(Sprite* sprite);
   void drawLabel(Label* label);
@@ -221,6 +233,7 @@ const Picture& Renderer::Impl::draw(Node* root, const ScreenMapping& mapping) {
   cairo_destroy(cr);
   cr = nullptr;
   turned.endFrame();
+  turnedTexts.endFrame();
   cairo_surface_flush(surface);
   return picture;
 }
@@ -375,15 +388,6 @@ void Renderer::Impl::drawImage(cairo_surface_t* image, Rect source, const Rect& 
       target.size.height <= 0) {
     return;
   }
-  // A part of an image is drawn from a view of just that part, so that smoothing at its
-  // edges repeats its own border pixels instead of blending in its neighbours.
-  const bool whole = source.origin == Vec2::ZERO && source.size == full;
-  const double px = std::floor(source.origin.x);
-  const double py = std::floor(source.origin.y);
-  cairo_surface_t* part =
-      whole ? image
-            : cairo_surface_create_for_rectangle(image, px, py, std::ceil(source.getMaxX()) - px,
-                                                 std::ceil(source.getMaxY()) - py);
   cairo_save(cr);
   // From the target's top-left corner, y down, in the image's pixels.
   cairo_translate(cr, target.getMinX(), target.getMaxY());
@@ -397,11 +401,20 @@ void Renderer::Impl::drawImage(cairo_surface_t* image, Rect source, const Rect& 
     cairo_scale(cr, 1, -1);
   }
   cairo_translate(cr, -source.origin.x, -source.origin.y);
-  if (edges == Edges::SOFT && turned.draw(cr, image, source, alpha)) {
+  if (edges == Edges::SOFT && isTurned(cr) &&
+      (turned.draw(cr, image, source, alpha) || compositeTurnedImage(cr, image, source, alpha))) {
     cairo_restore(cr);
-    if (!whole) cairo_surface_destroy(part);
     return;
   }
+  // A part of an image is drawn from a view of just that part, so that smoothing at its
+  // edges repeats its own border pixels instead of blending in its neighbours.
+  const bool whole = source.origin == Vec2::ZERO && source.size == full;
+  const double px = std::floor(source.origin.x);
+  const double py = std::floor(source.origin.y);
+  cairo_surface_t* part =
+      whole ? image
+            : cairo_surface_create_for_rectangle(image, px, py, std::ceil(source.getMaxX()) - px,
+                                                 std::ceil(source.getMaxY()) - py);
   cairo_set_source_surface(cr, part, whole ? 0 : px, whole ? 0 : py);
   cairo_pattern_t* pattern = cairo_get_source(cr);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
