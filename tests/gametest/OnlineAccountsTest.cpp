@@ -221,46 +221,114 @@ size_t countOf(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST(OnlineAccountsTest, TwoRegisteredPlayersMatchEndsInTheServersAccounts) {
+// Two players with their own data folders, signed in with Facebook as two people and signed
+// up on a fresh server with its token check on.
+class OnlineAccountsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = folders.writablePath();
+    players = {{"100000000000011", "First Player", root + "/first"},
+               {"100000000000022", "Second Player", root + "/second"}};
+    for (const Player& p : players) {
+      ASSERT_EQ(std::system(("mkdir -p '" + p.dir + "'").c_str()), 0);
+    }
+    tokenFile = root + "/fb-tokens";
+    serverLog = root + "/server.log";
+    ASSERT_TRUE(server.start(root + "/server", serverFlags(tokenFile), serverLog));
+    address = "127.0.0.1:" + std::to_string(server.port());
+    // Each signs in in real time; the server signs each up.
+    std::vector<HostRun> signIns;
+    for (const Player& p : players) {
+      signIns.push_back(startHost(
+          p, "sign-in",
+          {"--script", GR_SOURCE_DIR "/tests/gametest/data/FacebookSignInScript.txt", "--server",
+           address, "--facebook-token-file", tokenFile, "--facebook-user", p.fbId, p.name}));
+    }
+    for (size_t i = 0; i < players.size(); ++i) {
+      const Finished f = finish(signIns[i]);
+      hostLogs += f.out + f.err;
+      ASSERT_EQ(f.status, 0) << players[i].name << "\n" << f.out << tail(f.err) << "\nserver:\n"
+                             << tail(readFile(serverLog));
+    }
+    ASSERT_EQ(countOf(readFile(serverLog), "signed up a new account"), 2u) << readFile(serverLog);
+  }
+
+  // Started again, signed in: the online autoplay of one match with the wager.
+  HostRun startMatch(const Player& p, int wager) {
+    return startHost(p, "match",
+                     {"--fast", "--landscape", "--autoplay-online", "--pace", "10", "--seconds",
+                      "600", "--server", address, "--variant", "classic", "--wager",
+                      std::to_string(wager)});
+  }
+
+  // No issued token, Facebook id, password or access code in any log.
+  void expectNoSecrets(const std::string& log) {
+    const std::vector<std::string> tokens = tokensIn(tokenFile);
+    ASSERT_EQ(tokens.size(), 2u) << "one sign-in each";
+    std::vector<std::string> secrets = tokens;
+    for (const Player& p : players) secrets.push_back(p.fbId);
+    for (const char* word :
+         {"velmorix", "password", "Password", "fbAccessToken", "accessCode", "\"ac\""}) {
+      secrets.push_back(word);
+    }
+    for (const std::string& secret : secrets) {
+      EXPECT_EQ(hostLogs.find(secret), std::string::npos) << "\"" << secret << "\" in a host's log";
+      EXPECT_EQ(log.find(secret), std::string::npos) << "\"" << secret << "\" in the server's log";
+    }
+  }
+
+  // Each player's account on the server, after it stopped, against the host's own store:
+  // the same coins, level and statistics. The stored profiles, in the order of the players.
+  std::vector<Profile> expectAccountsAsStored() {
+    std::vector<Profile> storedProfiles;
+    std::string error;
+    accounts = serverAccounts(root + "/server/accounts.sqlite", error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(accounts.size(), 2u);
+    for (const Player& p : players) {
+      SCOPED_TRACE(p.name);
+      bool registered = false;
+      const Profile stored = storedProfile(p.dir, registered, error);
+      EXPECT_EQ(error, "");
+      EXPECT_TRUE(registered);
+      EXPECT_EQ(stored.name, p.name);
+      storedProfiles.push_back(stored);
+      const auto account = accounts.find(p.fbId);
+      if (account == accounts.end()) {
+        ADD_FAILURE() << "no account for " << p.name;
+        continue;
+      }
+      const Profile& kept = account->second;
+      std::printf("%s: coins %d, level %.3f, won %d, lost %d, gins %d, big gins %d, undercuts %d,"
+                  " high score %d\n",
+                  p.name.c_str(), kept.coins, kept.level, kept.stats.gamesWon,
+                  kept.stats.gamesLost, kept.stats.gins, kept.stats.bigGins,
+                  kept.stats.undercuts, kept.stats.highScore);
+      EXPECT_EQ(kept.name, p.name);
+      EXPECT_EQ(kept.coins, stored.coins);
+      EXPECT_NEAR(kept.level, stored.level, 1e-4);
+      EXPECT_EQ(kept.stats.gamesWon, stored.stats.gamesWon);
+      EXPECT_EQ(kept.stats.gamesLost, stored.stats.gamesLost);
+      EXPECT_EQ(kept.stats.gins, stored.stats.gins);
+      EXPECT_EQ(kept.stats.bigGins, stored.stats.bigGins);
+      EXPECT_EQ(kept.stats.undercuts, stored.stats.undercuts);
+      EXPECT_EQ(kept.stats.highScore, stored.stats.highScore);
+    }
+    return storedProfiles;
+  }
+
   eng::test::Host folders;
-  const std::string root = folders.writablePath();
-  std::vector<Player> players = {{"100000000000011", "First Player", root + "/first"},
-                                 {"100000000000022", "Second Player", root + "/second"}};
-  for (const Player& p : players) {
-    ASSERT_EQ(std::system(("mkdir -p '" + p.dir + "'").c_str()), 0);
-  }
-  const std::string tokenFile = root + "/fb-tokens";
-  const std::string serverLog = root + "/server.log";
+  std::map<std::string, Profile> accounts;  // by Facebook id, once read
+  std::string root, tokenFile, serverLog, address;
+  std::vector<Player> players;
   servertest::ServerProcess server;
-  ASSERT_TRUE(server.start(root + "/server", serverFlags(tokenFile), serverLog));
-  const std::string address = "127.0.0.1:" + std::to_string(server.port());
   std::string hostLogs;
+};
 
-  // Each signs in with Facebook in real time; the server signs each up.
-  std::vector<HostRun> signIns;
-  for (const Player& p : players) {
-    signIns.push_back(startHost(
-        p, "sign-in",
-        {"--script", GR_SOURCE_DIR "/tests/gametest/data/FacebookSignInScript.txt", "--server",
-         address, "--facebook-token-file", tokenFile, "--facebook-user", p.fbId, p.name}));
-  }
-  for (size_t i = 0; i < players.size(); ++i) {
-    const Finished f = finish(signIns[i]);
-    hostLogs += f.out + f.err;
-    ASSERT_EQ(f.status, 0) << players[i].name << "\n" << f.out << tail(f.err) << "\nserver:\n"
-                           << tail(readFile(serverLog));
-  }
-  ASSERT_EQ(countOf(readFile(serverLog), "signed up a new account"), 2u) << readFile(serverLog);
-
-  // Started again, each logs in as its account and plays the match at 700.
+TEST_F(OnlineAccountsTest, AWholeMatchEndsInBothAccountsAsEachHostKeptIt) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<HostRun> matches;
-  for (const Player& p : players) {
-    matches.push_back(startHost(p, "match",
-                                {"--fast", "--landscape", "--autoplay-online", "--pace", "10",
-                                 "--seconds", "600", "--server", address, "--variant", "classic",
-                                 "--wager", "700"}));
-  }
+  for (const Player& p : players) matches.push_back(startMatch(p, 700));
   std::vector<Finished> runs;
   for (const HostRun& run : matches) runs.push_back(finish(run));
   std::printf("an online match between two registered players: %.1f s\n",
@@ -275,47 +343,21 @@ TEST(OnlineAccountsTest, TwoRegisteredPlayersMatchEndsInTheServersAccounts) {
   EXPECT_EQ(countOf(log, "logged in as a guest"), 2u) << "only the first starts are guests:\n" << log;
   EXPECT_EQ(countOf(log, "reports the match over"), 2u) << log;
 
-  std::string error;
-  const std::map<std::string, Profile> accounts = serverAccounts(root + "/server/accounts.sqlite", error);
-  ASSERT_EQ(error, "");
-  ASSERT_EQ(accounts.size(), 2u);
+  const std::vector<Profile> stored = expectAccountsAsStored();
+  ASSERT_EQ(stored.size(), 2u);
   std::vector<Result> results;
   for (size_t i = 0; i < players.size(); ++i) {
-    const Player& p = players[i];
-    SCOPED_TRACE(p.name);
+    SCOPED_TRACE(players[i].name);
     const Result result = resultOf(runs[i].out);
     results.push_back(result);
     ASSERT_TRUE(result.found) << runs[i].out;
     EXPECT_EQ(result.coinsAfter - result.coinsBefore, result.won ? 700 : -700) << runs[i].out;
-    bool registered = false;
-    const Profile stored = storedProfile(p.dir, registered, error);
-    ASSERT_EQ(error, "");
-    EXPECT_TRUE(registered);
-    EXPECT_EQ(stored.name, p.name);
-    EXPECT_EQ(stored.coins, result.coinsAfter);
-    // The first online match of a new account: won or lost once.
-    EXPECT_EQ(stored.stats.gamesWon, result.won ? 1 : 0);
-    EXPECT_EQ(stored.stats.gamesLost, result.won ? 0 : 1);
-
-    const auto account = accounts.find(p.fbId);
-    ASSERT_NE(account, accounts.end()) << "no account for " << p.name;
-    const Profile& kept = account->second;
-    std::printf("%s: %s, coins %d, level %.3f, won %d, lost %d, gins %d, big gins %d, undercuts %d,"
-                " high score %d\n",
-                p.name.c_str(), result.won ? "won" : "lost", kept.coins, kept.level,
-                kept.stats.gamesWon, kept.stats.gamesLost, kept.stats.gins, kept.stats.bigGins,
-                kept.stats.undercuts, kept.stats.highScore);
-    EXPECT_EQ(kept.name, p.name);
-    EXPECT_EQ(kept.coins, stored.coins);
-    EXPECT_NEAR(kept.level, stored.level, 1e-4);
-    // The winner's experience for the match reached the account.
-    if (result.won) EXPECT_GT(kept.level, 1.0);
-    EXPECT_EQ(kept.stats.gamesWon, stored.stats.gamesWon);
-    EXPECT_EQ(kept.stats.gamesLost, stored.stats.gamesLost);
-    EXPECT_EQ(kept.stats.gins, stored.stats.gins);
-    EXPECT_EQ(kept.stats.bigGins, stored.stats.bigGins);
-    EXPECT_EQ(kept.stats.undercuts, stored.stats.undercuts);
-    EXPECT_EQ(kept.stats.highScore, stored.stats.highScore);
+    EXPECT_EQ(stored[i].coins, result.coinsAfter);
+    // The first online match of a new account: won or lost once; the winner's experience for
+    // the match reached the account.
+    EXPECT_EQ(stored[i].stats.gamesWon, result.won ? 1 : 0);
+    EXPECT_EQ(stored[i].stats.gamesLost, result.won ? 0 : 1);
+    if (result.won) EXPECT_GT(stored[i].level, 1.0);
   }
   EXPECT_NE(results[0].won, results[1].won) << runs[0].out << runs[1].out;
 
@@ -340,18 +382,50 @@ TEST(OnlineAccountsTest, TwoRegisteredPlayersMatchEndsInTheServersAccounts) {
   }
   EXPECT_EQ(ends, held) << log;
 
-  // No issued token, Facebook id, password or access code in any log.
-  const std::vector<std::string> tokens = tokensIn(tokenFile);
-  ASSERT_EQ(tokens.size(), 2u) << "one sign-in each";
-  std::vector<std::string> secrets = tokens;
-  for (const Player& p : players) secrets.push_back(p.fbId);
-  for (const char* word : {"velmorix", "password", "Password", "fbAccessToken", "accessCode", "\"ac\""}) {
-    secrets.push_back(word);
+  expectNoSecrets(log);
+}
+
+// One host is killed after its first hand: the other wins the wager through the opponent's
+// leaving. The survivor's account holds its winnings; the killed player's account, once that
+// player started again, holds what its store kept, the wager taken at the start.
+TEST_F(OnlineAccountsTest, AHostKilledMidMatchLeavesBothAccountsAsEachHostKeptIt) {
+  const HostRun killed = startMatch(players[0], 600);
+  const HostRun survivor = startMatch(players[1], 600);
+  // Killed once its first hand is over: the match goes on (no classic match ends in one hand
+  // without a gin of 50 and more, which the test then sees as a finished match below).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool handSeen = false;
+  while (!handSeen && std::chrono::steady_clock::now() < limit) {
+    handSeen = readFile(killed.outFile).find("\nhand 1:") != std::string::npos;
+    if (!handSeen) usleep(20000);
   }
-  for (const std::string& secret : secrets) {
-    EXPECT_EQ(hostLogs.find(secret), std::string::npos) << "\"" << secret << "\" in a host's log";
-    EXPECT_EQ(log.find(secret), std::string::npos) << "\"" << secret << "\" in the server's log";
-  }
+  ::kill(killed.pid, SIGKILL);
+  const Finished dead = finish(killed);
+  const Finished alive = finish(survivor);
+  hostLogs += dead.out + dead.err + alive.out + alive.err;
+  ASSERT_TRUE(handSeen) << dead.out;
+  if (resultOf(dead.out).found) GTEST_SKIP() << "the match ended before the kill:\n" << dead.out;
+  ASSERT_EQ(alive.status, 0) << alive.out << tail(alive.err);
+  const Result won = resultOf(alive.out);
+  ASSERT_TRUE(won.found) << alive.out;
+  EXPECT_TRUE(won.won) << alive.out;
+  EXPECT_EQ(won.coinsAfter - won.coinsBefore, 600) << alive.out;
+  // The hand the killed player won last was uploaded before its experience was added, which
+  // its store kept: the next start's login finds the device's level ahead of the account's and
+  // uploads the device's profile.
+  const Finished again = finish(startHost(
+      players[0], "again",
+      {"--script", GR_SOURCE_DIR "/tests/gametest/data/StartAgainScript.txt", "--server", address}));
+  hostLogs += again.out + again.err;
+  ASSERT_EQ(again.status, 0) << again.out << tail(again.err);
+  EXPECT_EQ(server.stop(), 0);
+  const std::string log = readFile(serverLog);
+
+  const std::vector<Profile> stored = expectAccountsAsStored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].coins, won.coinsAfter);
+  EXPECT_EQ(stored[0].coins, won.coinsBefore - 600) << "the killed player's wager was taken";
+  expectNoSecrets(log);
 }
 
 }  // namespace
