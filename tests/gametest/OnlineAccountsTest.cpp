@@ -357,7 +357,9 @@ TEST_F(OnlineAccountsTest, AWholeMatchEndsInBothAccountsAsEachHostKeptIt) {
     // the match reached the account.
     EXPECT_EQ(stored[i].stats.gamesWon, result.won ? 1 : 0);
     EXPECT_EQ(stored[i].stats.gamesLost, result.won ? 0 : 1);
-    if (result.won) EXPECT_GT(stored[i].level, 1.0);
+    if (result.won) {
+      EXPECT_GT(stored[i].level, 1.0);
+    }
   }
   EXPECT_NE(results[0].won, results[1].won) << runs[0].out << runs[1].out;
 
