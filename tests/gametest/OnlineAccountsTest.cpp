@@ -101,27 +101,29 @@ std::string tail(const std::string& text, size_t n = 3000) {
   return text.size() > n ? text.substr(text.size() - n) : text;
 }
 
-// The one match's result line as the host printed it.
+// A match's result line as the host printed it.
 struct Result {
   bool found = false;
   bool won = false;
   int coinsBefore = -1;
   int coinsAfter = -1;
-  double seconds = -1;
 };
 
-Result resultOf(const std::string& out) {
+// The result lines of every match, in order.
+std::vector<Result> resultsOf(const std::string& out) {
   const std::regex line(
-      R"(online match 1: (player|opponent) won, score \d+ : \d+, \d+ hands, coins (\d+) -> (\d+), ([\d.]+) s)");
-  std::smatch m;
-  Result r;
-  if (!std::regex_search(out, m, line)) return r;
-  r.found = true;
-  r.won = m[1] == "player";
-  r.coinsBefore = std::stoi(m[2]);
-  r.coinsAfter = std::stoi(m[3]);
-  r.seconds = std::stod(m[4]);
-  return r;
+      R"(online match \d+: (player|opponent) won, score \d+ : \d+, \d+ hands, coins (\d+) -> (\d+), [\d.]+ s)");
+  std::vector<Result> results;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+       ++it) {
+    results.push_back({true, (*it)[1] == "player", std::stoi((*it)[2]), std::stoi((*it)[3])});
+  }
+  return results;
+}
+
+Result resultOf(const std::string& out) {
+  const std::vector<Result> results = resultsOf(out);
+  return results.empty() ? Result() : results.front();
 }
 
 // A profile as one side keeps it.
@@ -253,12 +255,12 @@ class OnlineAccountsTest : public ::testing::Test {
     ASSERT_EQ(countOf(readFile(serverLog), "signed up a new account"), 2u) << readFile(serverLog);
   }
 
-  // Started again, signed in: the online autoplay of one match with the wager.
-  HostRun startMatch(const Player& p, int wager) {
+  // Started again, signed in: the online autoplay of the matches with the wager.
+  HostRun startMatch(const Player& p, int wager, int matches = 1) {
     return startHost(p, "match",
                      {"--fast", "--landscape", "--autoplay-online", "--pace", "10", "--seconds",
                       "600", "--server", address, "--variant", "classic", "--wager",
-                      std::to_string(wager)});
+                      std::to_string(wager), "--matches", std::to_string(matches)});
   }
 
   // No issued token, Facebook id, password or access code in any log.
@@ -325,13 +327,14 @@ class OnlineAccountsTest : public ::testing::Test {
   std::string hostLogs;
 };
 
-TEST_F(OnlineAccountsTest, AWholeMatchEndsInBothAccountsAsEachHostKeptIt) {
+// A match and its rematch at 700.
+TEST_F(OnlineAccountsTest, AMatchAndItsRematchEndInBothAccountsAsEachHostKeptThem) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<HostRun> matches;
-  for (const Player& p : players) matches.push_back(startMatch(p, 700));
+  for (const Player& p : players) matches.push_back(startMatch(p, 700, 2));
   std::vector<Finished> runs;
   for (const HostRun& run : matches) runs.push_back(finish(run));
-  std::printf("an online match between two registered players: %.1f s\n",
+  std::printf("two online matches between two registered players: %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   for (size_t i = 0; i < players.size(); ++i) {
     hostLogs += runs[i].out + runs[i].err;
@@ -341,30 +344,37 @@ TEST_F(OnlineAccountsTest, AWholeMatchEndsInBothAccountsAsEachHostKeptIt) {
   const std::string log = readFile(serverLog);
   EXPECT_EQ(countOf(log, "logged in as a registered player"), 4u) << log;
   EXPECT_EQ(countOf(log, "logged in as a guest"), 2u) << "only the first starts are guests:\n" << log;
-  EXPECT_EQ(countOf(log, "reports the match over"), 2u) << log;
+  EXPECT_EQ(countOf(log, "reports the match over"), 4u) << log;
 
   const std::vector<Profile> stored = expectAccountsAsStored();
   ASSERT_EQ(stored.size(), 2u);
-  std::vector<Result> results;
+  std::vector<std::vector<Result>> results;
   for (size_t i = 0; i < players.size(); ++i) {
     SCOPED_TRACE(players[i].name);
-    const Result result = resultOf(runs[i].out);
-    results.push_back(result);
-    ASSERT_TRUE(result.found) << runs[i].out;
-    EXPECT_EQ(result.coinsAfter - result.coinsBefore, result.won ? 700 : -700) << runs[i].out;
-    EXPECT_EQ(stored[i].coins, result.coinsAfter);
-    // The first online match of a new account: won or lost once; the winner's experience for
-    // the match reached the account.
-    EXPECT_EQ(stored[i].stats.gamesWon, result.won ? 1 : 0);
-    EXPECT_EQ(stored[i].stats.gamesLost, result.won ? 0 : 1);
-    if (result.won) {
+    results.push_back(resultsOf(runs[i].out));
+    const std::vector<Result>& r = results.back();
+    ASSERT_EQ(r.size(), 2u) << runs[i].out;
+    EXPECT_EQ(r[1].coinsBefore, r[0].coinsAfter) << runs[i].out;
+    int won = 0;
+    for (const Result& m : r) {
+      EXPECT_EQ(m.coinsAfter - m.coinsBefore, m.won ? 700 : -700) << runs[i].out;
+      won += m.won ? 1 : 0;
+    }
+    EXPECT_EQ(stored[i].coins, r[1].coinsAfter);
+    // A new account's first two online matches, each won or lost once; the winner's
+    // experience reached the account.
+    EXPECT_EQ(stored[i].stats.gamesWon, won);
+    EXPECT_EQ(stored[i].stats.gamesLost, 2 - won);
+    if (won > 0) {
       EXPECT_GT(stored[i].level, 1.0);
     }
   }
-  EXPECT_NE(results[0].won, results[1].won) << runs[0].out << runs[1].out;
+  for (size_t m = 0; m < 2; ++m) {
+    EXPECT_NE(results[0][m].won, results[1][m].won) << runs[0].out << runs[1].out;
+  }
 
-  // Each seat's "cmd_game_over" carried the coins and results its account holds, and each
-  // player's last profile upload is what the account holds.
+  // Each seat's last "cmd_game_over" carried the coins and results its account holds, and so
+  // did its last profile upload.
   std::multiset<std::string> held;
   for (const auto& a : accounts) {
     held.insert("coins " + std::to_string(a.second.coins) + ", " +
