@@ -263,6 +263,13 @@ class OnlineAccountsTest : public ::testing::Test {
                       std::to_string(wager), "--matches", std::to_string(matches)});
   }
 
+  // The server took every profile upload and match end the hosts sent.
+  static void expectNothingOfTheProfilesDropped(const std::string& log) {
+    const std::regex dropped(R"((statistics|a sign-up|a match end)[^\n]*dropped)");
+    std::smatch m;
+    EXPECT_FALSE(std::regex_search(log, m, dropped)) << m.str(0) << "\n" << log;
+  }
+
   // No issued token, Facebook id, password or access code in any log.
   void expectNoSecrets(const std::string& log) {
     const std::vector<std::string> tokens = tokensIn(tokenFile);
@@ -394,6 +401,7 @@ TEST_F(OnlineAccountsTest, AMatchAndItsRematchEndInBothAccountsAsEachHostKeptThe
   }
   EXPECT_EQ(ends, held) << log;
 
+  expectNothingOfTheProfilesDropped(log);
   expectNoSecrets(log);
 }
 
@@ -437,6 +445,7 @@ TEST_F(OnlineAccountsTest, AHostKilledMidMatchLeavesBothAccountsAsEachHostKeptIt
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].coins, won.coinsAfter);
   EXPECT_EQ(stored[0].coins, won.coinsBefore - 600) << "the killed player's wager was taken";
+  expectNothingOfTheProfilesDropped(log);
   expectNoSecrets(log);
 }
 
