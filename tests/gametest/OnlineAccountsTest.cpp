@@ -444,7 +444,10 @@ TEST_F(OnlineAccountsTest, AHostKilledMidMatchLeavesBothAccountsAsEachHostKeptIt
   const std::vector<Profile> stored = expectAccountsAsStored();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[1].coins, won.coinsAfter);
-  EXPECT_EQ(stored[0].coins, won.coinsBefore - 600) << "the killed player's wager was taken";
+  std::smatch opening;
+  const std::regex coinsAtStart(R"(online match 1: classic, wager 600, coins (\d+))");
+  ASSERT_TRUE(std::regex_search(dead.out, opening, coinsAtStart)) << dead.out;
+  EXPECT_EQ(stored[0].coins, std::stoi(opening[1]) - 600) << "the killed player's wager was taken";
   expectNothingOfTheProfilesDropped(log);
   expectNoSecrets(log);
 }
