@@ -1,7 +1,8 @@
 // Two registered players end to end: two hosts, each with its own data folder, sign in with
 // Facebook as two people against the development server with its token check on; started
-// again, signed in, they play a whole online match against each other. The server's accounts
-// then hold what each host kept of its own profile: coins, level and statistics.
+// again, signed in, they play online matches against each other (a match and its rematch, or
+// a match one of them is killed in). The server's accounts then hold what each host kept of
+// its own profile: coins, level and statistics.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -12,7 +13,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
