@@ -40,7 +40,8 @@ bool parseServer(const std::string& text, GameServerSettings& settings) {
 void printUsage(const char* program) {
   std::printf(
       "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
-      "          [--window] [--server HOST:PORT] [--facebook-token-file FILE] [--help]\n"
+      "          [--window] [--server HOST:PORT] [--facebook-token-file FILE]\n"
+      "          [--facebook-user ID NAME] [--help]\n"
       "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--wager N]\n"
       "                      [--target N] [--matches N]]\n"
       "          [--autoplay-online [--variant V] [--wager N] [--matches N] [--pace P]\n"
@@ -58,6 +59,9 @@ void printUsage(const char* program) {
       "  --facebook-token-file FILE\n"
       "                       the Facebook sign-in appends each access token it issues to FILE\n"
       "                       (\"id token\" lines), where the server's --token-file reads them\n"
+      "  --facebook-user ID NAME\n"
+      "                       the Facebook user a sign-in gives (default 100000000000001,\n"
+      "                       \"Test Player\"): two hosts sign in as two people\n"
       "  --autoplay           from the main menu a bot plays the player's side of offline matches\n"
       "                       through the UI (resuming a saved one), printing each hand's result;\n"
       "                       --seconds then limits each match; with --screenshot-dir a picture of\n"
@@ -124,6 +128,16 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--facebook-token-file") == 0 && i + 1 < argc) {
       fb::FakeConfig facebook = fb::Plugin::getInstance()->getFakeConfig();
       facebook.tokenFile = argv[++i];
+      fb::Plugin::getInstance()->setFakeConfig(facebook);
+    } else if (std::strcmp(arg, "--facebook-user") == 0 && i + 2 < argc) {
+      fb::FakeConfig facebook = fb::Plugin::getInstance()->getFakeConfig();
+      facebook.userId = argv[++i];
+      facebook.name = argv[++i];
+      if (facebook.userId.empty() ||
+          facebook.userId.find_first_not_of("0123456789") != std::string::npos) {
+        std::fprintf(stderr, "--facebook-user needs a numeric id\n");
+        return 2;
+      }
       fb::Plugin::getInstance()->setFakeConfig(facebook);
     } else if (std::strcmp(arg, "--seconds") == 0 && i + 1 < argc) {
       if (!parseSeconds(argv[++i], 1e9, options.seconds)) {

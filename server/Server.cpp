@@ -514,7 +514,12 @@ void Server::handleSubmitStats(Session& s, const gs::SFSObject& params) {
     eng::log("%s: statistics with %s; dropped", s.label().c_str(), fault.c_str());
     return;
   }
-  _accounts.updateProfile(s.fbId, *info);
+  if (!_accounts.updateProfile(s.fbId, *info)) {
+    eng::log("%s: statistics for an account that could not be written; dropped", s.label().c_str());
+    return;
+  }
+  eng::log("%s: profile stored with coins %d, %d won, %d lost", s.label().c_str(), info->chip,
+           info->won, info->lost);
 }
 
 void Server::handleQuickJoin(Session& s, const gs::SFSObject& params) {
