@@ -48,8 +48,9 @@ constexpr int kMaxLifeMillis = 900;
 constexpr int kCardsInDeck = 52;
 // The host keeps its data in this folder below $XDG_DATA_HOME.
 constexpr const char* kHostDataFolder = "/ginrummy/";
-// Coins that pay the wager of any offline variant.
-constexpr int kCoinsForAnyWager = 5000;
+// Coins that pay the wagers of every match one run can lose: a run of under a second in a
+// Release build plays several whole matches, each of them paying its wager.
+constexpr int kCoinsForAnyRun = 1000000;
 
 // What the host printed before it died, and how it died.
 struct RunOutcome {
@@ -206,7 +207,9 @@ StoreLook lookAtStore(const std::string& dataDir) {
   // The host pays each match's wager through the menu: a player who loses match after match
   // runs out of coins, so the coins are topped up between runs.
   look.coinsLeft = UserController::getMainUserCoins();
-  if (look.coinsLeft < kCoinsForAnyWager) UserController::addMainUserCoins(kCoinsForAnyWager);
+  if (look.coinsLeft < kCoinsForAnyRun / 2) {
+    UserController::addMainUserCoins(kCoinsForAnyRun - look.coinsLeft);
+  }
   look.coinsNow = UserController::getMainUserCoins();
   delete UserController::peekInstance();
   AppGlobal::destroyInstance();
