@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/KeptPictures.h"
+
 namespace eng {
 namespace {
 
@@ -92,21 +94,6 @@ bool TurnedImages::draw(cairo_t* cr, cairo_surface_t* image, const Rect& part, f
   return true;
 }
 
-void TurnedImages::endFrame() {
-  for (auto it = _kept.begin(); it != _kept.end();) {
-    const bool keep = it->second.used && _pixels <= kMaxPixels;
-    if (!keep) {
-      if (cairo_surface_t* picture = it->second.picture) {
-        _pixels -= static_cast<int64_t>(cairo_image_surface_get_width(picture)) *
-                   cairo_image_surface_get_height(picture);
-      }
-      release(it->second);
-      it = _kept.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
-}
+void TurnedImages::endFrame() { endKeptFrame(_kept, _pixels, kMaxPixels, release); }
 
 }  // namespace eng

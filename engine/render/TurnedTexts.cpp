@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/render/KeptPictures.h"
 #include "engine/render/TurnedCompositing.h"
 #include "engine/render/TurnedImages.h"
 
@@ -131,8 +132,7 @@ bool TurnedTexts::draw(cairo_t* cr, TextPainter& painter, TurnedImages& images, 
   if (found == _kept.end()) {
     Kept made = render(cr, painter, block, scaleX, scaleY);
     if (made.picture) {
-      _pixels += static_cast<int64_t>(cairo_image_surface_get_width(made.picture)) *
-                 cairo_image_surface_get_height(made.picture);
+      _pixels += pixelsOf(made.picture);
     }
     found = _kept.emplace(key, made).first;
   }
@@ -156,21 +156,6 @@ bool TurnedTexts::draw(cairo_t* cr, TextPainter& painter, TurnedImages& images, 
   return true;
 }
 
-void TurnedTexts::endFrame() {
-  for (auto it = _kept.begin(); it != _kept.end();) {
-    const bool keep = it->second.used && _pixels <= kMaxPixels;
-    if (!keep) {
-      if (cairo_surface_t* picture = it->second.picture) {
-        _pixels -= static_cast<int64_t>(cairo_image_surface_get_width(picture)) *
-                   cairo_image_surface_get_height(picture);
-      }
-      release(it->second);
-      it = _kept.erase(it);
-    } else {
-      it->second.used = false;
-      ++it;
-    }
-  }
-}
+void TurnedTexts::endFrame() { endKeptFrame(_kept, _pixels, kMaxPixels, release); }
 
 }  // namespace eng
