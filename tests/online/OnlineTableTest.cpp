@@ -74,15 +74,19 @@ class OnlineTableTest : public OnlineFixture {
 
   // "start_game_res" of a new match with the deal; the player deals when playerDeals.
   void sendStart(const Deal& deal, bool playerDeals, int32_t missedLimit = 3) {
+    sendHand(deal, playerDeals, true, missedLimit);
+  }
+  // "start_game_res" with the deal: a new match's first hand, or the match's next one.
+  void sendHand(const Deal& deal, bool playerDeals, bool newMatch, int32_t missedLimit) {
     auto hand = gs::SFSObject::NewInstance();
     hand->PutInt("playTurnTime", kTurnMillis);
     hand->PutInt("firstPlayTurnTime", kTurnMillis);
     hand->PutInt("dealerID", playerDeals ? kMyId : kOpponentId);
     hand->PutInt("firstDiscardCard", deal.upCard);
-    hand->PutBool("isDataForNewGame", true);
-    hand->PutInt("aiLevel", 1);
+    hand->PutBool("isDataForNewGame", newMatch);
+    if (newMatch) hand->PutInt("aiLevel", 1);
     hand->PutInt("maxNumOfMissedTurn", missedLimit);
-    hand->PutInt("testGameMode", 0);
+    if (newMatch) hand->PutInt("testGameMode", 0);
     hand->PutIntArray("listDeckCard", deal.stock);
     hand->PutIntArray("uCards" + std::to_string(kMyId), deal.mine);
     hand->PutIntArray("uCards" + std::to_string(kOpponentId), deal.theirs);
@@ -507,20 +511,7 @@ class OnlineRevealTest : public OnlineTableTest {
   }
   // The server's next hand of the match; its commands count from 1.
   void sendNextHand(const Deal& next, bool playerDeals) {
-    auto hand = gs::SFSObject::NewInstance();
-    hand->PutInt("playTurnTime", kTurnMillis);
-    hand->PutInt("firstPlayTurnTime", kTurnMillis);
-    hand->PutInt("dealerID", playerDeals ? kMyId : kOpponentId);
-    hand->PutInt("firstDiscardCard", next.upCard);
-    hand->PutBool("isDataForNewGame", false);
-    hand->PutInt("maxNumOfMissedTurn", 3);
-    hand->PutIntArray("listDeckCard", next.stock);
-    hand->PutIntArray("uCards" + std::to_string(kMyId), next.mine);
-    hand->PutIntArray("uCards" + std::to_string(kOpponentId), next.theirs);
-    auto params = gs::SFSObject::NewInstance();
-    params->PutSFSObject("start_game_res", hand);
-    server->extension("start_game_res", params);
-    pump();
+    sendHand(next, playerDeals, false, 3);
     nextId = 1;
   }
 };
