@@ -4,18 +4,13 @@
 // a match one of them is killed in). The server's accounts then hold what each host kept of
 // its own profile: coins, level and statistics.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sqlite3.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <regex>
@@ -25,6 +20,7 @@
 
 #include "app/StatisticsRecords.h"
 #include "engine/test/Host.h"
+#include "tests/host/RoadProcesses.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {
@@ -44,41 +40,16 @@ std::vector<std::string> serverFlags(const std::string& tokenFile) {
           "--turn-ms", "60000", "--first-turn-ms", "60000"};
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-struct HostRun {
-  pid_t pid = -1;
-  std::string outFile, errFile;
-};
+using roads::countOf;
+using roads::HostRun;
+using roads::readFile;
+using roads::tail;
 
 // The host with the player's data folder; its output in the folder's NAME.out and NAME.err.
 HostRun startHost(const Player& player, const std::string& runName,
-                  const std::vector<std::string>& extra) {
+                  const std::vector<std::string>& args) {
   HostRun run;
-  run.outFile = player.dir + "/" + runName + ".out";
-  run.errFile = player.dir + "/" + runName + ".err";
-  std::vector<std::string> args = {std::string(GR_BINARY_DIR) + "/ginrummy_host"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  run.pid = fork();
-  if (run.pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that died
-    const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("XDG_DATA_HOME", player.dir.c_str(), 1);
-    setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  run.start(player.dir, args, runName);
   return run;
 }
 
@@ -87,18 +58,10 @@ struct Finished {
   std::string out, err;
 };
 
-Finished finish(const HostRun& run) {
-  Finished f;
-  int status = 0;
-  waitpid(run.pid, &status, 0);
-  f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  f.out = readFile(run.outFile);
-  f.err = readFile(run.errFile);
-  return f;
-}
-
-std::string tail(const std::string& text, size_t n = 3000) {
-  return text.size() > n ? text.substr(text.size() - n) : text;
+// Waits for the run's end (it is killed after ten minutes of real time).
+Finished finish(HostRun& run) {
+  const int status = run.finish(600);
+  return {status, run.out, run.err};
 }
 
 // A match's result line as the host printed it.
@@ -215,12 +178,6 @@ std::vector<std::string> tokensIn(const std::string& path) {
   std::string id, token;
   while (lines >> id >> token) tokens.push_back(token);
   return tokens;
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 // Two players with their own data folders, signed in with Facebook as two people and signed
@@ -340,7 +297,7 @@ TEST_F(OnlineAccountsTest, AMatchAndItsRematchEndInBothAccountsAsEachHostKeptThe
   std::vector<HostRun> matches;
   for (const Player& p : players) matches.push_back(startMatch(p, 700, 2));
   std::vector<Finished> runs;
-  for (const HostRun& run : matches) runs.push_back(finish(run));
+  for (HostRun& run : matches) runs.push_back(finish(run));
   std::printf("two online matches between two registered players: %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   for (size_t i = 0; i < players.size(); ++i) {
@@ -409,8 +366,8 @@ TEST_F(OnlineAccountsTest, AMatchAndItsRematchEndInBothAccountsAsEachHostKeptThe
 // leaving. The survivor's account holds its winnings; the killed player's account, once that
 // player started again, holds what its store kept, the wager taken at the start.
 TEST_F(OnlineAccountsTest, AHostKilledMidMatchLeavesBothAccountsAsEachHostKeptIt) {
-  const HostRun killed = startMatch(players[0], 600);
-  const HostRun survivor = startMatch(players[1], 600);
+  HostRun killed = startMatch(players[0], 600);
+  HostRun survivor = startMatch(players[1], 600);
   // Killed once its first hand is over: the match goes on (no classic match ends in one hand
   // without a gin of 50 and more, which the test then sees as a finished match below).
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -419,7 +376,7 @@ TEST_F(OnlineAccountsTest, AHostKilledMidMatchLeavesBothAccountsAsEachHostKeptIt
     handSeen = readFile(killed.outFile).find("\nhand 1:") != std::string::npos;
     if (!handSeen) usleep(20000);
   }
-  ::kill(killed.pid, SIGKILL);
+  killed.child.signal(SIGKILL);
   const Finished dead = finish(killed);
   const Finished alive = finish(survivor);
   hostLogs += dead.out + dead.err + alive.out + alive.err;
@@ -433,9 +390,10 @@ TEST_F(OnlineAccountsTest, AHostKilledMidMatchLeavesBothAccountsAsEachHostKeptIt
   // The hand the killed player won last was uploaded before its experience was added, which
   // its store kept: the next start's login finds the device's level ahead of the account's and
   // uploads the device's profile.
-  const Finished again = finish(startHost(
+  HostRun startedAgain = startHost(
       players[0], "again",
-      {"--script", GR_SOURCE_DIR "/tests/gametest/data/StartAgainScript.txt", "--server", address}));
+      {"--script", GR_SOURCE_DIR "/tests/gametest/data/StartAgainScript.txt", "--server", address});
+  const Finished again = finish(startedAgain);
   hostLogs += again.out + again.err;
   ASSERT_EQ(again.status, 0) << again.out << tail(again.err);
   EXPECT_EQ(server.stop(), 0);

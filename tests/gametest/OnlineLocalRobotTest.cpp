@@ -3,22 +3,17 @@
 // match through the menu, the matchmaking popup and the table, and the server only hears the
 // match's end.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <signal.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/test/Host.h"
+#include "tests/host/RoadProcesses.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {
@@ -30,84 +25,31 @@ const std::vector<std::string> kServerFlags = {
     "--countdown-ms", "3000", "--new-round-ms", "500", "--new-game-ms", "1000",
     "--turn-ms", "60000", "--first-turn-ms", "60000"};
 
-std::string readFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-// The server with its log (standard error) in logFile: the child takes the descriptor it
-// inherits when it starts.
-bool startServer(servertest::ServerProcess& server, const std::string& dataDir,
-                 const std::string& logFile) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (saved < 0 || log < 0) return false;
-  dup2(log, STDERR_FILENO);
-  close(log);
-  const bool started = server.start(dataDir, kServerFlags);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  return started;
-}
-
-struct HostRun {
-  pid_t pid = -1;
-  std::string outFile;
-  std::string errFile;
-};
-
-HostRun startHost(const std::string& dataDir, int port) {
-  HostRun run;
-  run.outFile = dataDir + "/host.out";
-  run.errFile = dataDir + "/host.err";
-  std::vector<std::string> args = {std::string(GR_BINARY_DIR) + "/ginrummy_host",
-                                   "--fast", "--landscape", "--autoplay-online", "--pace", "20",
-                                   "--seconds", "1200", "--server",
-                                   "127.0.0.1:" + std::to_string(port), "--variant", "classic"};
-  run.pid = fork();
-  if (run.pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that died
-    const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
-    setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return run;
-}
-
-std::string tail(const std::string& text, size_t n) {
-  return text.substr(text.size() > n ? text.size() - n : 0);
-}
+using roads::readFile;
+using roads::tail;
 
 TEST(OnlineLocalRobotTest, OneHostPlaysAWholeMatchAgainstTheRobotItPlaysItself) {
   eng::test::Host folders;
   const std::string serverLog = folders.writablePath() + "/server.log";
   servertest::ServerProcess server;
-  ASSERT_TRUE(startServer(server, folders.writablePath() + "/server", serverLog));
+  ASSERT_TRUE(server.start(folders.writablePath() + "/server", kServerFlags, serverLog));
   const auto start = std::chrono::steady_clock::now();
-  const HostRun run = startHost(folders.writablePath(), server.port());
-  int status = 0;
-  waitpid(run.pid, &status, 0);
+  roads::HostRun run;
+  run.start(folders.writablePath(),
+            {"--fast", "--landscape", "--autoplay-online", "--pace", "20", "--seconds", "1200",
+             "--server", "127.0.0.1:" + std::to_string(server.port()), "--variant", "classic"});
+  // Killed if it has not ended in ten minutes of real time.
+  const int status = run.finish(600);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::string out = readFile(run.outFile);
-  const std::string err = readFile(run.errFile);
+  const std::string out = run.out;
+  const std::string err = run.err;
   EXPECT_EQ(server.stop(), 0);
   const std::string log = readFile(serverLog);
   std::printf("one online match against the robot the host plays: %.1f s\n", seconds);
   const std::string context = out + "\n--- host stderr tail:\n" + tail(err, 3000) +
                               "\n--- server log tail:\n" + tail(log, 3000);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << context;
+  ASSERT_EQ(status, 0) << context;
 
   // The host's lines: the robot found, hands, the result repeating the last hand's score, the
   // wager won or lost.

@@ -2,25 +2,22 @@
 // --autoplay-online (the player bot through the main menu, the matchmaking popup and the
 // table), one host against the server robot, and two hosts against each other.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sqlite3.h>
 
 #include "engine/test/Host.h"
+#include "tests/host/RoadProcesses.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {
@@ -32,45 +29,21 @@ const std::vector<std::string> kShortTimings = {
     // Long turns: the table counts them on its paced virtual clock, ahead of the server's.
     "--turn-ms", "60000", "--first-turn-ms", "60000"};
 
-struct HostRun {
-  pid_t pid = -1;
-  std::string outFile;
-  std::string errFile;
-};
+using roads::HostRun;
+using roads::readFile;
+
+// Real seconds a host gets to end its matches before it is killed.
+constexpr double kHostSeconds = 600;
 
 // Starts the host with its own data folder, playing one online match on the server.
 HostRun startHost(const std::string& dataDir, int port, const std::vector<std::string>& extra) {
-  HostRun run;
-  run.outFile = dataDir + "/host.out";
-  run.errFile = dataDir + "/host.err";
-  const std::string host = std::string(GR_BINARY_DIR) + "/ginrummy_host";
-  std::vector<std::string> args = {host, "--fast", "--landscape", "--autoplay-online", "--pace", "10",
+  std::vector<std::string> args = {"--fast", "--landscape", "--autoplay-online", "--pace", "10",
                                    "--seconds", "600", "--server",
                                    "127.0.0.1:" + std::to_string(port)};
   args.insert(args.end(), extra.begin(), extra.end());
-  run.pid = fork();
-  if (run.pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that died
-    const int out = open(run.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(run.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
-    setenv("GR_SOURCE_DIR", GR_SOURCE_DIR, 1);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  HostRun run;
+  run.start(dataDir, args);
   return run;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // One match as a host printed it.
@@ -92,13 +65,11 @@ struct MatchReport : MatchResult {
   std::vector<MatchResult> matches;
 };
 
-MatchReport finish(const HostRun& run) {
+MatchReport finish(HostRun& run) {
   MatchReport report;
-  int status = 0;
-  waitpid(run.pid, &status, 0);
-  report.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  report.out = readFile(run.outFile);
-  report.err = readFile(run.errFile);
+  report.status = run.finish(kHostSeconds);
+  report.out = run.out;
+  report.err = run.err;
   std::istringstream lines(report.out);
   const std::regex opening(R"(online match \d+: (classic|straight|oklahoma|hollywood).*)");
   const std::regex result(
@@ -150,8 +121,9 @@ void expectNoSecrets(const MatchReport& report) {
   }
 }
 
-std::string describe(const MatchReport& r) { return r.out.substr(0, 2000) + "\n--- stderr tail:\n" +
-                                                    r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0); }
+std::string describe(const MatchReport& r) {
+  return r.out.substr(0, 2000) + "\n--- stderr tail:\n" + roads::tail(r.err, 3000);
+}
 
 TEST(OnlineMatchTest, OneHostPlaysAWholeMatchAgainstTheServerRobot) {
   eng::test::Host folders;
@@ -159,7 +131,7 @@ TEST(OnlineMatchTest, OneHostPlaysAWholeMatchAgainstTheServerRobot) {
   std::vector<std::string> flags = kShortTimings;
   flags.insert(flags.end(), {"--robot", "server", "--robot-after-ms", "300"});
   ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
-  const HostRun run = startHost(folders.writablePath(), server.port(), {"--variant", "classic"});
+  HostRun run = startHost(folders.writablePath(), server.port(), {"--variant", "classic"});
   const MatchReport report = finish(run);
   ASSERT_EQ(report.status, 0) << describe(report);
   EXPECT_NE(report.out.find("opponent found: "), std::string::npos);
@@ -174,12 +146,6 @@ TEST(OnlineMatchTest, OneHostPlaysAWholeMatchAgainstTheServerRobot) {
   EXPECT_EQ(report.coinsAfter - report.coinsBefore, report.won ? 500 : -500) << report.out;
   expectNoSecrets(report);
   EXPECT_EQ(server.stop(), 0);
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 // Two hosts with their own stores quick join Classic at 700, play a match, both ask for the
@@ -199,8 +165,8 @@ TEST(OnlineMatchTest, TwoHostsPlayAMatchAndItsRematchThenOneLeavesAndTheOtherSea
   std::vector<std::string> staying = match;
   staying.push_back("--stay-for-rematch");
   const auto start = std::chrono::steady_clock::now();
-  const HostRun a = startHost(first, server.port(), match);
-  const HostRun b = startHost(second, server.port(), staying);
+  HostRun a = startHost(first, server.port(), match);
+  HostRun b = startHost(second, server.port(), staying);
   const MatchReport ra = finish(a);
   const MatchReport rb = finish(b);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -251,7 +217,7 @@ TEST(OnlineMatchTest, TwoHostsPlayAMatchAndItsRematchThenOneLeavesAndTheOtherSea
   expectNoSecrets(rb);
   EXPECT_EQ(server.stop(), 0);
   // Both seats told the server each match's end.
-  EXPECT_EQ(countOf(readFile(serverLog), "reports the match over"), 4u) << readFile(serverLog);
+  EXPECT_EQ(roads::countOf(readFile(serverLog), "reports the match over"), 4u) << readFile(serverLog);
 }
 
 TEST(OnlineMatchTest, AHostKilledMidMatchLeavesTheOtherTheWinOnce) {
@@ -264,8 +230,8 @@ TEST(OnlineMatchTest, AHostKilledMidMatchLeavesTheOtherTheWinOnce) {
   flags.insert(flags.end(), {"--robot", "off"});
   ASSERT_TRUE(server.start(folders.writablePath() + "/server", flags));
   const std::vector<std::string> match = {"--variant", "classic"};
-  const HostRun killed = startHost(first, server.port(), match);
-  const HostRun survivor = startHost(second, server.port(), match);
+  HostRun killed = startHost(first, server.port(), match);
+  HostRun survivor = startHost(second, server.port(), match);
   // Killed once its first hand is over: the match goes on (no classic match ends in one hand
   // without a gin of 50 and more, which the test then sees as a finished match below).
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -274,7 +240,7 @@ TEST(OnlineMatchTest, AHostKilledMidMatchLeavesTheOtherTheWinOnce) {
     handSeen = readFile(killed.outFile).find("\nhand 1:") != std::string::npos;
     if (!handSeen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ::kill(killed.pid, SIGKILL);
+  killed.child.signal(SIGKILL);
   const MatchReport dead = finish(killed);
   const MatchReport report = finish(survivor);
   ASSERT_TRUE(handSeen) << dead.out;

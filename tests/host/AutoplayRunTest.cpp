@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/test/Host.h"
+#include "tests/host/RoadProcesses.h"
 
 // The host's main job end to end: the real host binary on the virtual clock with a fresh store
 // goes from start-up through the main menu and the variant popup to the score pad, the bot
 // playing the player's side, and leaves a picture of each hand's end and of the score pad.
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-bool isPng(const std::string& path) { return readFile(path).compare(1, 3, "PNG") == 0; }
+using roads::isPng;
+using roads::readFile;
 
 int countLines(const std::string& out, const std::string& start) {
   int n = 0;

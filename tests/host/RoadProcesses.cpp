@@ -24,6 +24,16 @@ std::string readFile(const std::string& path) {
   return text.str();
 }
 
+std::string tail(const std::string& text, size_t n) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 bool isPng(const std::string& path) { return readFile(path).compare(0, 4, "\x89PNG") == 0; }
 
 bool waitForFile(const std::string& path, double seconds) {
@@ -117,9 +127,10 @@ int DevServer::stop() {
   return _child.wait(30);
 }
 
-bool HostRun::start(const std::string& dataHome, const std::vector<std::string>& args) {
-  outFile = dataHome + "/host.out";
-  errFile = dataHome + "/host.err";
+bool HostRun::start(const std::string& dataHome, const std::vector<std::string>& args,
+                    const std::string& name) {
+  outFile = dataHome + "/" + name + ".out";
+  errFile = dataHome + "/" + name + ".err";
   if (std::system(("mkdir -p '" + dataHome + "'").c_str()) != 0) return false;
   std::vector<std::string> all = {GR_HOST_BINARY};
   all.insert(all.end(), args.begin(), args.end());

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 namespace roads {
 
 std::string readFile(const std::string& path);
+// The last n characters of the text (all of a shorter one): the end of a long log.
+std::string tail(const std::string& text, size_t n = 3000);
+// How often the part occurs in the text (overlapping occurrences too).
+size_t countOf(const std::string& text, const std::string& part);
 // The file exists and starts as a PNG does.
 bool isPng(const std::string& path);
 // Polls for the file every few milliseconds, at most `seconds`; true when it appeared.
@@ -21,6 +26,7 @@ class Child {
   ~Child();  // a child still running is killed
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+  Child(Child&& other) noexcept : _pid(other._pid) { other._pid = -1; }
 
   // Runs `args` (the program first) with `env` ("NAME=value") added to the environment, its
   // output and errors into the files.
@@ -54,9 +60,11 @@ class DevServer {
   int _port = 0;
 };
 
-// A host run: the real host binary with its own data folder (XDG_DATA_HOME) and the arguments.
+// A host run: the real host binary with its own data folder (XDG_DATA_HOME) and the arguments;
+// its output in the folder's NAME.out and NAME.err.
 struct HostRun {
-  bool start(const std::string& dataHome, const std::vector<std::string>& args);
+  bool start(const std::string& dataHome, const std::vector<std::string>& args,
+             const std::string& name = "host");
   // The exit status (the run is killed after `seconds`), with the output read.
   int finish(double seconds);
 
