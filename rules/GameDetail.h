@@ -14,6 +14,11 @@ constexpr GMode GModeStraight = 4;
 constexpr GMode GModeOklahoma = 5;
 constexpr GMode GModeHollywood = 6;
 
+// One of the four variants (Classic to Hollywood), not a save slot or an unknown value.
+constexpr bool isKnownVariant(GMode variant) {
+  return variant >= GModeClassic && variant <= GModeHollywood;
+}
+
 // The settings and running state of one match: variant, computer level, wager, target score,
 // online flag, the hand's first up-card, the dealer flag and per-hand points. Shared by the
 // tables that play the match; the offline autosave stores it.

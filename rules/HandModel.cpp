@@ -23,11 +23,6 @@ std::string stockLeftText(size_t cards) {
   return "the stock still holds " + std::to_string(cards) + (cards == 1 ? " card" : " cards");
 }
 
-bool isKnownVariant(GMode variant) {
-  return variant == GModeClassic || variant == GModeStraight || variant == GModeOklahoma ||
-         variant == GModeHollywood;
-}
-
 Declaration declarationOf(MoveKind kind) {
   switch (kind) {
     case MoveKind::kKnock: return Declaration::kKnock;

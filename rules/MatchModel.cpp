@@ -8,11 +8,6 @@ namespace {
 
 int sum(const std::vector<int>& values) { return std::accumulate(values.begin(), values.end(), 0); }
 
-bool isKnownVariant(GMode variant) {
-  return variant == GModeClassic || variant == GModeStraight || variant == GModeOklahoma ||
-         variant == GModeHollywood;
-}
-
 // A won match's total adds this when the loser scored nothing, else kGameBonus.
 constexpr int kShutoutMatchBonus = MatchModel::kGameBonus + MatchModel::kShutoutBonus;
 

@@ -23,8 +23,6 @@ namespace {
 
 eng::KeyValueStore* store() { return eng::KeyValueStore::getInstance(); }
 
-bool isVariant(GMode mode) { return mode >= GModeClassic && mode <= GModeHollywood; }
-
 // The four card lists of a save, as the distributor holds them.
 struct SavedLists {
   std::vector<CardNumber> stock, pile, player, opponent;
@@ -134,7 +132,7 @@ bool GamePlayScene::readSave() {
   }
   std::unique_ptr<GameDetail> detail(new GameDetail());
   detail->load();
-  if (!isVariant(detail->gameMode)) {
+  if (!isKnownVariant(detail->gameMode)) {
     eng::log("GamePlayScene: the saved match has variant %d; not resumed", detail->gameMode);
     return false;
   }
