@@ -659,9 +659,7 @@ void GamePlayScene::newGame() {
 
 void GamePlayScene::processDraw() {
   show(btnDraw, false);
-  if (discardedNode) discardedNode->deactivate();
-  if (deckNode) deckNode->deactivate();
-  if (playerNode) playerNode->deActivate();
+  deactivateCards();
   sendCommand("cmd_draw");
 }
 
@@ -762,6 +760,16 @@ void GamePlayScene::onClick(eng::Object* sender) {
   } else if (name == "btnCloseNotify") {
     closeNotify(true);
   }
+}
+
+void GamePlayScene::deactivateCards() {
+  if (playerNode) playerNode->deActivate();
+  if (deckNode) deckNode->deactivate();
+  if (discardedNode) discardedNode->deactivate();
+}
+
+void GamePlayScene::hideMoveButtons() {
+  for (eng::Node* button : {btnPass, btnKnock, btnGoGin, btnDraw}) show(button, false);
 }
 
 bool GamePlayScene::isLocalBotTable() const {

@@ -281,6 +281,10 @@ class GamePlayScene : public GamePlaySceneBase,
   void opponentDiscardLanded();
   // Tells the model a move; false (logged by the model) when it refused it.
   bool tellModel(const HandMove& move);
+  // The player's hand, the stock and the pile take no taps until activated again.
+  void deactivateCards();
+  // Hides the pass, knock, gin and draw buttons.
+  void hideMoveButtons();
   bool isLocalBotTable() const;
   bool isOnlineAgainstPerson() const;
   void sendCommand(const char* command);

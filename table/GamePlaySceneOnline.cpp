@@ -297,9 +297,7 @@ void GamePlayScene::processTimeOutForPlayer1() {
   if (timeoutHandledSerial == turnSerial) return;
   timeoutHandledSerial = turnSerial;
   playerTimedOut = true;
-  if (playerNode) playerNode->deActivate();
-  if (deckNode) deckNode->deactivate();
-  if (discardedNode) discardedNode->deactivate();
+  deactivateCards();
   if (showMissedTurnNotifyAndLeaveTable()) return;
   if (shownNow(btnPass)) {
     playerTimedOut = false;
@@ -337,10 +335,7 @@ void GamePlayScene::waitUntilPlayer1FinishPickCardAndDiscardRandomCard() {
 void GamePlayScene::forceDiscardRandomCardForPlayer1() {
   if (!playerNode) return;
   playerNode->deActivate();
-  hide(btnPass);
-  hide(btnKnock);
-  hide(btnGoGin);
-  hide(btnDraw);
+  hideMoveButtons();
   std::vector<CardComponent*> playable;
   for (int number : playerNode->getVecCards()) {
     CardComponent* card = playerNode->getCardComponent(number);
@@ -401,10 +396,8 @@ void GamePlayScene::opponentLeftTable() {
   opponentMoveRunning = false;
   unschedule(drawnHandTimerKey);
   stopTurnIndicator();
-  if (playerNode) playerNode->deActivate();
-  if (deckNode) deckNode->deactivate();
-  if (discardedNode) discardedNode->deactivate();
-  for (eng::Node* button : {btnPass, btnKnock, btnGoGin, btnDraw}) hide(button);
+  deactivateCards();
+  hideMoveButtons();
   hide(PanelDrawInfo);
   if (showHandLayer) showHandLayer->onClickClose(nullptr);
   showNotify("Congrats! Opponent left the table, so you win the wager.");
@@ -418,10 +411,8 @@ void GamePlayScene::opponentLeftTable() {
 
 void GamePlayScene::announceDrawnHand() {
   if (gameDetail) gameDetail->switchDealer();
-  for (eng::Node* button : {btnPass, btnKnock, btnGoGin, btnDraw}) hide(button);
-  if (playerNode) playerNode->deActivate();
-  if (deckNode) deckNode->deactivate();
-  if (discardedNode) discardedNode->deactivate();
+  hideMoveButtons();
+  deactivateCards();
   TableInfo* table = BaseGameServer::getInstance()->tableInfo.get();
   if (PanelDrawInfo) {
     if (progressTimer) progressTimer->stopAllActions();

@@ -79,9 +79,7 @@ void GamePlayScene::doKnockOrGin(int status) {
   if (btnKnock) btnKnock->setVisible(false);
   if (btnGoGin) btnGoGin->setVisible(false);
   if (btnDraw) btnDraw->setVisible(false);
-  if (playerNode) playerNode->deActivate();
-  if (deckNode) deckNode->deactivate();
-  if (discardedNode) discardedNode->deactivate();
+  deactivateCards();
   stopTurnIndicator();
   showMsgAnimation(status, nullptr);
   runAfter(kDeclarationDelay, [this, status] { declare(status); });

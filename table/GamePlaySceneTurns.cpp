@@ -91,10 +91,7 @@ void GamePlayScene::deckNodePickedByPlayer(DeckNode*, eng::CallbackAction* then)
   deckNode->getVecCards().pop_back();
   tellModel(HandMove::stockToHand(kPlayerSeat));
   if (decisionMaker) decisionMaker->fromDeckToPlayerHand(number);
-  hide(btnPass);
-  hide(btnKnock);
-  hide(btnGoGin);
-  hide(btnDraw);
+  hideMoveButtons();
   showCardRemainMsg();
   eng::Ptr<CardComponent> card(deckNode->getCardComponents().back());
   deckNode->getCardComponents().popBack();
@@ -118,10 +115,7 @@ void GamePlayScene::discardedNodePickedByPlayer(DiscardedNode*, eng::CallbackAct
     return;
   }
   gameStatus = STATUS_PLAYER_PICK_DISCARD;
-  hide(btnPass);
-  hide(btnKnock);
-  hide(btnGoGin);
-  hide(btnDraw);
+  hideMoveButtons();
   if (deckNode) deckNode->deactivate();
   discardedNode->deactivate();
   if (isOnlineAgainstPerson()) sendCommand("cmd_pick_discard");
