@@ -439,7 +439,7 @@ void GamePlayScene::makeNotifyLabel() {
 void GamePlayScene::registerListeners() {
   addCustomEventListener(CustomEventName::kChangeSkin, [this] { changeSkin(); });
   addCustomEventListener("sfs_connection_lost", [this] {
-    if (!gameDetail || !gameDetail->isOnline || isLocalBotTable()) return;
+    if (!isOnlineAgainstPerson()) return;
     GeneralMessageBox::showOKMessageBox(
         "", "Something has gone wrong but we're\n working on getting this fixed ASAP.",
         eng::CallbackAction::create(
@@ -596,12 +596,7 @@ CardComponent* GamePlayScene::addNewCardComponent(eng::Vec2 position, eng::Size 
 
 void GamePlayScene::playDoubleTapChanged(bool turnedOff) {
   if (!playerNode) return;
-  if (turnedOff) {
-    if (CardComponent* lifted = playerNode->getSelectedCardComponent()) {
-      playerNode->setSelectedCardComponent(nullptr);
-      (void)lifted;
-    }
-  }
+  if (turnedOff) playerNode->setSelectedCardComponent(nullptr);
   playerNode->refreshDisplaySettings();
 }
 
@@ -691,7 +686,7 @@ void GamePlayScene::onClick(eng::Object* sender) {
   auto track = [](const char* event) {
     GeneralXBridge::logEventWithContenType(event, kButtonsTracked);
   };
-  const bool sendsCommands = gameDetail && gameDetail->isOnline && !isLocalBotTable();
+  const bool sendsCommands = isOnlineAgainstPerson();
   if (name == "btnPass") {
     track("Tap Pass Button");
     onClickPass(sender);
@@ -707,7 +702,7 @@ void GamePlayScene::onClick(eng::Object* sender) {
     track("Tap Go Gin Button");
   } else if (name == "btnDraw") {
     track("Tap Draw Button");
-    if (!gameDetail || !gameDetail->isOnline || isLocalBotTable()) {
+    if (!isOnlineAgainstPerson()) {
       // Only a hand whose stock is empty may end as drawn.
       if (!tellModel(HandMove::drawnHand(kPlayerSeat))) return;
       restartGame(true);
