@@ -64,12 +64,12 @@ class GamePlayScene : public GamePlaySceneBase,
   static constexpr const char* kKeyOpponentScore = "GamePlayScene_opponentScore";
   static constexpr const char* kKeyIsRoundOver = "GamePlayScene_isRoundOver";
   static constexpr const char* kKeyLastPlayer1DiscardNum = "GamePlayScene_lastPlayer1DiscardNum";
-  // The saved match's own hand records, so an online match in between never changes what an
-  // offline match resumes with; a save without them reads the global records.
   // Experience of a won match, times the player's experience factor.
   static constexpr float kMatchWinExperience = 0.05f;
   static constexpr const char* kKeyPendingWinCoins = "GamePlayScene_pendingWinCoins";
   static constexpr const char* kKeyPendingWinExperience = "GamePlayScene_pendingWinExperience";
+  // The saved match's own hand records, so an online match in between never changes what an
+  // offline match resumes with; a save without them reads the global records.
   static constexpr const char* kKeyRoundStatistics = "GamePlayScene_roundStatistics";
   static constexpr const char* kKeyHollywoodRoundStatistics =
       "GamePlayScene_hollywoodRoundStatistics";
