@@ -348,7 +348,7 @@ void GamePlayScene::bindProfiles() {
   }
 }
 
-void GamePlayScene::drawAvatar(eng::ui::ImageView* image, bool mainUser) {
+void GamePlayScene::drawAvatar(eng::Node* image, bool mainUser) {
   if (!image) return;
   eng::Sprite* sprite = mainUser ? UserController::getMainUserAvatarSprite()
                                  : UserController::getOpponentAvatarSprite();

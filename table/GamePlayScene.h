@@ -221,6 +221,10 @@ class GamePlayScene : public GamePlaySceneBase,
   int getOpponentScore() const override { return opponentScore; }
   MatchStanding getMatchStanding() const override;
 
+  // Adds the player's (mainUser) or the opponent's avatar, cut round, to an image; nothing
+  // without one.
+  static void drawAvatar(eng::Node* image, bool mainUser);
+
   // ---- read by the reveal, the other screens and tests -----------------------------------------
   PlayerNode* getPlayerNode() const { return playerNode; }
   OpponentNode* getOpponentNode() const { return opponentNode; }
@@ -260,7 +264,6 @@ class GamePlayScene : public GamePlaySceneBase,
   void makeCountdown();
   void makeNotifyLabel();
   void registerListeners();
-  void drawAvatar(eng::ui::ImageView* image, bool mainUser);
   void refreshLevel();
   void countCoinsTo(const void* eventData);
   void takeWager();

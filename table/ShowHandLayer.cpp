@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/ActionEase.h"
-#include "engine/core/ClipNode.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -45,16 +44,6 @@ eng::IntervalAction* easeIn(eng::IntervalAction* action) {
 std::string number(int value) { return std::to_string(value); }
 std::string timerKey() {
   return "schedulerUpdate" + std::to_string(static_cast<long>(eng::Clock::wallSeconds()));
-}
-
-void drawCircleAvatar(eng::Node* image, bool mainUser) {
-  if (!image) return;
-  eng::Sprite* sprite = mainUser ? UserController::getMainUserAvatarSprite()
-                                 : UserController::getOpponentAvatarSprite();
-  if (eng::ClipNode* round = GeneralFunction::createCircleSprite(
-          image->getContentSize().width / 2, "", sprite)) {
-    image->addChild(round);
-  }
 }
 
 }  // namespace
@@ -126,15 +115,15 @@ void ShowHandLayer::loadControl() {
   }
   if (profile1) {
     eng::Node* image = getChildByNameRecursively<eng::Node>("ImageAvatar", profile1);
-    drawCircleAvatar(image, true);
+    GamePlayScene::drawAvatar(image, true);
     addCustomEventListener(CustomEventName::kAvatarMainUser,
-                           [image] { drawCircleAvatar(image, true); });
+                           [image] { GamePlayScene::drawAvatar(image, true); });
   }
   if (profile2) {
     eng::Node* image = getChildByNameRecursively<eng::Node>("ImageAvatar", profile2);
-    drawCircleAvatar(image, false);
+    GamePlayScene::drawAvatar(image, false);
     addCustomEventListener(CustomEventName::kAvatarOpponentUser,
-                           [image] { drawCircleAvatar(image, false); });
+                           [image] { GamePlayScene::drawAvatar(image, false); });
   }
   if (btnLeaveTableNow) btnLeaveTableNow->setVisible(false);
   if (textGroupCountDown) textGroupCountDown->setVisible(false);
@@ -379,7 +368,7 @@ void ShowHandLayer::doRoundOrGameOver(bool wonHand, int, bool opponentLeft) {
 void ShowHandLayer::showResultPanel() {
   GamePlayScene* table = gamePlayScene;
   const bool online = table->getMatchDetail() && table->getMatchDetail()->isOnline;
-  drawCircleAvatar(getChildByNameRecursively<eng::Node>("ImageAvatarWin", resultPanel), true);
+  GamePlayScene::drawAvatar(getChildByNameRecursively<eng::Node>("ImageAvatarWin", resultPanel), true);
   moveOntoTable(resultPanel);
   if (screenTimeline) screenTimeline->play(kSpinAnimation, true);
   const float p = resultPanel->getScale();
