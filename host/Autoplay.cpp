@@ -8,16 +8,14 @@
 #include <thread>
 #include <unistd.h>
 
-#include "engine/base/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/test/Ui.h"
 #include "engine/ui/NodePath.h"
 #include "gametest/PlayerBot.h"
+#include "host/Script.h"
 
 namespace {
 
-// Frames the application may take to show its first screen.
-constexpr int kMaxFramesToFirstScene = 600;
 // Virtual seconds a match may take when the run has no time limit: far beyond any match.
 constexpr double kDefaultMatchSeconds = 24 * 3600.0;
 // Frames between two redraws of the progress line on a terminal.
@@ -102,11 +100,7 @@ int parseAutoplayOption(int argc, char** argv, int& i, AutoplayOptions& out) {
 
 int runAutoplayHost(eng::Application& app, const eng::RunOptions& options,
                     const AutoplayOptions& autoplay) {
-  if (options.fast) eng::Clock::setVirtual(true);
-  if (!eng::launch(app, options.frameSize)) {
-    std::fprintf(stderr, "the application did not launch\n");
-    return 2;
-  }
+  if (!launchHost(app, options)) return 2;
   eng::Engine* engine = eng::Engine::getInstance();
   const double dt = engine->getFrameInterval();
   const bool fast = options.fast;
@@ -124,11 +118,7 @@ int runAutoplayHost(eng::Application& app, const eng::RunOptions& options,
                     std::to_string(static_cast<int>(playing->getElapsedSeconds())) + " s");
     }
   };
-  for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
-  if (!engine->getRunningScene()) {
-    std::fprintf(stderr, "no scene is running after %d frames\n", kMaxFramesToFirstScene);
-    return 2;
-  }
+  if (!waitForFirstScene(stepFrame)) return 2;
   gametest::applySettings(autoplay.match);
   if (!autoplay.screenshots.empty()) printLine("pictures go to " + autoplay.screenshots + "/");
   auto picture = [&](const std::string& name) {

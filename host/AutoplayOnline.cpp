@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "app/UserController.h"
-#include "engine/base/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
@@ -17,14 +16,13 @@
 #include "engine/ui/TextField.h"
 #include "gametest/MatchStart.h"
 #include "gametest/PlayerBot.h"
+#include "host/Script.h"
 #include "online/BaseGameServer.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// Frames the application may take to show its first screen.
-constexpr int kMaxFramesToFirstScene = 600;
 // Real seconds for the login, for an opponent to be found and for the match to start.
 constexpr double kConnectSeconds = 20.0;
 constexpr double kOpponentSeconds = 60.0;
@@ -213,20 +211,12 @@ int parseOnlineAutoplayOption(int argc, char** argv, int& i, OnlineAutoplayOptio
 
 int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
                           const OnlineAutoplayOptions& autoplay) {
-  if (options.fast) eng::Clock::setVirtual(true);
-  if (!eng::launch(app, options.frameSize)) {
-    std::fprintf(stderr, "the application did not launch\n");
-    return 2;
-  }
+  if (!launchHost(app, options)) return 2;
   eng::Engine* engine = eng::Engine::getInstance();
   const double dt = engine->getFrameInterval();
   FramePacer pacer(dt, options.fast, autoplay.pace);
   auto stepFrame = [&pacer] { pacer.step(); };
-  for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
-  if (!engine->getRunningScene()) {
-    std::fprintf(stderr, "no scene is running after %d frames\n", kMaxFramesToFirstScene);
-    return 2;
-  }
+  if (!waitForFirstScene(stepFrame)) return 2;
   gametest::MatchSettings settings;
   settings.variant = autoplay.variant;
   gametest::applySettings(settings);

@@ -218,6 +218,21 @@ bool Script::run(const std::function<void()>& stepFrame, std::string& out) const
   return true;
 }
 
+bool launchHost(eng::Application& app, const eng::RunOptions& options) {
+  if (options.fast) eng::Clock::setVirtual(true);
+  if (eng::launch(app, options.frameSize)) return true;
+  std::fprintf(stderr, "the application did not launch\n");
+  return false;
+}
+
+bool waitForFirstScene(const std::function<void()>& stepFrame) {
+  eng::Engine* engine = eng::Engine::getInstance();
+  for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
+  if (engine->getRunningScene()) return true;
+  std::fprintf(stderr, "no scene is running after %d frames\n", kMaxFramesToFirstScene);
+  return false;
+}
+
 int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const std::string& file,
                     Script::ScreenshotTaker screenshot,
                     const std::map<std::string, Script::HostStep>& hostSteps) {
@@ -229,11 +244,7 @@ int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  if (options.fast) eng::Clock::setVirtual(true);
-  if (!eng::launch(app, options.frameSize)) {
-    std::fprintf(stderr, "the application did not launch\n");
-    return 2;
-  }
+  if (!launchHost(app, options)) return 2;
   eng::Engine* engine = eng::Engine::getInstance();
   const bool fast = options.fast;
   auto stepFrame = [engine, fast, &options] {
@@ -242,11 +253,7 @@ int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const
     engine->step(dt);
     if (options.afterFrame) options.afterFrame();
   };
-  for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
-  if (!engine->getRunningScene()) {
-    std::fprintf(stderr, "no scene is running after %d frames\n", kMaxFramesToFirstScene);
-    return 2;
-  }
+  if (!waitForFirstScene(stepFrame)) return 2;
   std::string out;
   const bool passed = script.run(stepFrame, out);
   std::fputs(out.c_str(), passed ? stdout : stderr);

@@ -72,6 +72,13 @@ class Script {
 // A number of seconds from 0 to `most`; false on anything else (text around it included).
 bool parseSeconds(const std::string& text, double most, double& out);
 
+// The start of each host mode: the virtual clock when the run is fast, then the launch; false
+// (the reason printed) when the application does not launch.
+bool launchHost(eng::Application& app, const eng::RunOptions& options);
+// Frames by `stepFrame` until the application's first scene runs; false (the reason printed)
+// when none runs within the frames a start may take.
+bool waitForFirstScene(const std::function<void()>& stepFrame);
+
 // The host's --script mode: launches the application, waits for its first scene, runs the
 // script on the virtual clock (fast) or in real time, and gives the process exit code
 // (0 passed, 1 a step failed, 2 the script or the launch is bad). options.afterFrame runs

@@ -626,9 +626,7 @@ void Renderer::Impl::drawText(ui::Text* widget) {
   TextBlock block;
   block.fontSize = widget->getFontSize();
   block.lineSpacing = widget->getLineSpacing();
-  block.lines = TextLayout::measure(widget->getString(), block.fontSize, block.lineSpacing,
-                                    widget->getTextAreaSize().width)
-                    .lines;
+  block.lines = widget->getLines();
   block.box = widget->getContentSize();
   block.hAlignment = widget->getTextHorizontalAlignment();
   block.vAlignment = widget->getTextVerticalAlignment();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/TextStyle.h"
 #include "engine/ui/Widget.h"
@@ -59,6 +60,8 @@ class Text : public Widget {
   // The measured size of the string (whatever the content size).
   Size getTextSize() const { return _layout.size; }
   int getStringNumLines() const { return static_cast<int>(_layout.lines.size()); }
+  // The string's lines as measured (wrapped within the text area's width).
+  const std::vector<std::string>& getLines() const { return _layout.lines; }
 
   std::string getDescriptionKind() const override { return "Text"; }
   void describe(std::string& out) const override;
