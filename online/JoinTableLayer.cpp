@@ -39,12 +39,6 @@ constexpr int kSearchLimitTag = 4103;
 const eng::Color3B kLockedTint(125, 125, 125);
 const eng::Color3B kUnlockedTint(255, 255, 255);
 
-// The whole part of a level; a value that is no level (not a number, out of range) is 0.
-int wholeLevelOf(float level) {
-  if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
-  return static_cast<int>(level);
-}
-
 std::string lowerCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -156,7 +150,8 @@ void JoinTableLayer::loadControl() {
 
   setTextOf(textCoin1, AppGlobal::FormatWithCommas(UserController::getMainUserCoins()));
   setTextOf(textName1, UserController::getMainUserDisplayName());
-  setTextOf(textLevel1, AppGlobal::stringf("%d", wholeLevelOf(UserController::getMainUserLevel())));
+  setTextOf(textLevel1,
+            AppGlobal::stringf("%d", AppGlobal::wholeLevel(UserController::getMainUserLevel())));
 
   isSearching = true;
   searchDotCounter = 0;
@@ -334,7 +329,7 @@ void JoinTableLayer::onPreStart() {
     textName2->setString(seat.displayname);
   }
   setTextOf(textCoin2, AppGlobal::FormatWithCommas(seat.chip));
-  setTextOf(textLevel2, AppGlobal::stringf("%d", wholeLevelOf(seat.level)));
+  setTextOf(textLevel2, AppGlobal::stringf("%d", AppGlobal::wholeLevel(seat.level)));
   setTextOf(textMessage, kFoundMessage);
   showNode(loadingImageView, false);
   showNode(imageCountDown, true);
