@@ -1,6 +1,7 @@
 #include "online/JoinTableLayer.h"
 
 #include <algorithm>
+#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
 
 #include "app/AppGlobal.h"
@@ -38,15 +39,6 @@ constexpr int kRetryTag = 4102;
 constexpr int kSearchLimitTag = 4103;
 const eng::Color3B kLockedTint(125, 125, 125);
 const eng::Color3B kUnlockedTint(255, 255, 255);
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && lowerCase(text.substr(0, prefix.size())) == lowerCase(prefix);
-}
 
 template <typename T>
 T* required(const char* name, eng::Node* root) {
@@ -518,7 +510,8 @@ std::string JoinTableLayer::opponentAvatarToLoad(const std::string& avatar) {
   if (avatar.compare(0, 4, "http") != 0) return avatar;
   std::string host = GeneralFunction::settings().profilePictureHost;
   while (!host.empty() && host.back() == '/') host.pop_back();
-  const bool onHost = startsWithNoCase(host, "https://") && startsWithNoCase(avatar, host) &&
+  const bool onHost = boost::algorithm::istarts_with(host, "https://") &&
+                      boost::algorithm::istarts_with(avatar, host) &&
                       avatar.size() > host.size() && avatar[host.size()] == '/';
   if (onHost && UserController::isFetchableUrl(avatar)) return avatar;
   eng::log("KorvaneLog: opponent picture is not https on the picture host: the default avatar "
