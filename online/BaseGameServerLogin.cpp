@@ -238,7 +238,7 @@ void BaseGameServer::registerUser(const std::string& email) {
 }
 
 void BaseGameServer::tryRegisterUser(const std::string& email) {
-  if (client->IsConnected() && loggedIn) {
+  if (isConnectionAlive()) {
     sendSignUp(email);
     return;
   }
