@@ -55,6 +55,12 @@ void showNode(eng::Node* node, bool visible) {
   if (node) node->setVisible(visible);
 }
 
+// Takes the circle drawn into an avatar view away (if it is still there) and forgets it.
+void removeDrawnAvatar(eng::ui::ImageView* image, eng::Ptr<eng::Node>& drawn) {
+  if (image && drawn && drawn->getParent() == image) image->removeChild(drawn);
+  drawn = nullptr;
+}
+
 }  // namespace
 
 bool JoinTableLayer::isRegistReaderObject = false;
@@ -167,8 +173,7 @@ void JoinTableLayer::drawAvatar(eng::ui::ImageView* image, eng::Sprite* sprite,
                                 eng::Ptr<eng::Node>* drawn) {
   if (!image) return;
   // A new picture replaces the circle drawn before, so repeated notices do not pile up.
-  if (*drawn && (*drawn)->getParent() == image) image->removeChild(*drawn);
-  *drawn = nullptr;
+  removeDrawnAvatar(image, *drawn);
   eng::Node* circle =
       GeneralFunction::createCircleSprite(image->getContentSize().width / 2.0f, "", sprite);
   if (!circle) return;
@@ -334,10 +339,7 @@ void JoinTableLayer::onPreStart() {
     ticksAfterCountDown = 0;
     setExitLocked(false);
     setTextOf(textCountDown, AppGlobal::stringf("%d", startCountDown));
-    if (imageAvatar2 && drawnAvatar2 && drawnAvatar2->getParent() == imageAvatar2) {
-      imageAvatar2->removeChild(drawnAvatar2);
-    }
-    drawnAvatar2 = nullptr;
+    removeDrawnAvatar(imageAvatar2, drawnAvatar2);
     UserController::getInstance()->downloadAvatar(opponentAvatarToLoad(seat.avatar),
                                                   UserController::kAvatarOpponentUser);
   }
