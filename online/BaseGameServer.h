@@ -281,6 +281,8 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   // "start_round_res".
   void startHand(const boost::shared_ptr<gs::SFSObject>& params, bool clearHistory);
   void deliverHeldNextHand();
+  // Takes the players-online counters the message carries and tells the screens; also the
+  // login's answer, which carries them too.
   void onPlayerCounter(const gs::SFSObject& params);
   void onPlayingGameCommand(const gs::SFSObject& params);
   void refuseTable(const std::string& reason);

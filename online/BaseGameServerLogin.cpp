@@ -98,13 +98,8 @@ void BaseGameServer::OnSmartFoxLoginOK(void*, EventPtr event) {
     eng::log("KorvaneLog: LOGIN without its data: counters and profile stay as they were");
     data = gs::SFSObject::NewInstance();
   }
-  using ServerValue::readCount;
-  readCount(*data, "CounterClassic", server->counterClassic);
-  readCount(*data, "CounterStraight", server->counterStraight);
-  readCount(*data, "CounterOklahoma", server->counterOklahoma);
-  readCount(*data, "CounterHollywood", server->counterHollywood);
   ServerValue::readUtfString(*data, "ac", server->accessCode);
-  raiseCustomEvent(CustomEventName::kPlayerCounterRes);
+  server->onPlayerCounter(*data);
   if (isRegistered()) {
     server->syncRegisteredProfile(*data);
   } else {
@@ -243,7 +238,7 @@ void BaseGameServer::registerUser(const std::string& email) {
 }
 
 void BaseGameServer::tryRegisterUser(const std::string& email) {
-  if (client->IsConnected() && loggedIn) {
+  if (isConnectionAlive()) {
     sendSignUp(email);
     return;
   }

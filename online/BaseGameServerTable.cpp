@@ -52,7 +52,7 @@ std::string discardMark(CardNumber card) {
 
 bool BaseGameServer::quickJoinTable(GameDetailOnline detail) {
   quickJoinDetail = detail;
-  if (!(loggedIn && client->IsConnected())) {
+  if (!isConnectionAlive()) {
     pendingQuickJoin = true;
     connectToServer();
     return false;

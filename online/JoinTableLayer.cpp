@@ -1,6 +1,7 @@
 #include "online/JoinTableLayer.h"
 
 #include <algorithm>
+#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
 
 #include "app/AppGlobal.h"
@@ -39,21 +40,6 @@ constexpr int kSearchLimitTag = 4103;
 const eng::Color3B kLockedTint(125, 125, 125);
 const eng::Color3B kUnlockedTint(255, 255, 255);
 
-// The whole part of a level; a value that is no level (not a number, out of range) is 0.
-int wholeLevelOf(float level) {
-  if (!(level > -2147483648.0f && level < 2147483648.0f)) return 0;
-  return static_cast<int>(level);
-}
-
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && lowerCase(text.substr(0, prefix.size())) == lowerCase(prefix);
-}
-
 template <typename T>
 T* required(const char* name, eng::Node* root) {
   T* found = BaseLayer::getChildByNameRecursively<T>(name, root);
@@ -67,6 +53,12 @@ void setTextOf(eng::ui::Text* text, const std::string& value) {
 
 void showNode(eng::Node* node, bool visible) {
   if (node) node->setVisible(visible);
+}
+
+// Takes the circle drawn into an avatar view away (if it is still there) and forgets it.
+void removeDrawnAvatar(eng::ui::ImageView* image, eng::Ptr<eng::Node>& drawn) {
+  if (image && drawn && drawn->getParent() == image) image->removeChild(drawn);
+  drawn = nullptr;
 }
 
 }  // namespace
@@ -156,7 +148,8 @@ void JoinTableLayer::loadControl() {
 
   setTextOf(textCoin1, AppGlobal::FormatWithCommas(UserController::getMainUserCoins()));
   setTextOf(textName1, UserController::getMainUserDisplayName());
-  setTextOf(textLevel1, AppGlobal::stringf("%d", wholeLevelOf(UserController::getMainUserLevel())));
+  setTextOf(textLevel1,
+            AppGlobal::stringf("%d", AppGlobal::wholeLevel(UserController::getMainUserLevel())));
 
   isSearching = true;
   searchDotCounter = 0;
@@ -180,8 +173,7 @@ void JoinTableLayer::drawAvatar(eng::ui::ImageView* image, eng::Sprite* sprite,
                                 eng::Ptr<eng::Node>* drawn) {
   if (!image) return;
   // A new picture replaces the circle drawn before, so repeated notices do not pile up.
-  if (*drawn && (*drawn)->getParent() == image) image->removeChild(*drawn);
-  *drawn = nullptr;
+  removeDrawnAvatar(image, *drawn);
   eng::Node* circle =
       GeneralFunction::createCircleSprite(image->getContentSize().width / 2.0f, "", sprite);
   if (!circle) return;
@@ -334,7 +326,7 @@ void JoinTableLayer::onPreStart() {
     textName2->setString(seat.displayname);
   }
   setTextOf(textCoin2, AppGlobal::FormatWithCommas(seat.chip));
-  setTextOf(textLevel2, AppGlobal::stringf("%d", wholeLevelOf(seat.level)));
+  setTextOf(textLevel2, AppGlobal::stringf("%d", AppGlobal::wholeLevel(seat.level)));
   setTextOf(textMessage, kFoundMessage);
   showNode(loadingImageView, false);
   showNode(imageCountDown, true);
@@ -347,10 +339,7 @@ void JoinTableLayer::onPreStart() {
     ticksAfterCountDown = 0;
     setExitLocked(false);
     setTextOf(textCountDown, AppGlobal::stringf("%d", startCountDown));
-    if (imageAvatar2 && drawnAvatar2 && drawnAvatar2->getParent() == imageAvatar2) {
-      imageAvatar2->removeChild(drawnAvatar2);
-    }
-    drawnAvatar2 = nullptr;
+    removeDrawnAvatar(imageAvatar2, drawnAvatar2);
     UserController::getInstance()->downloadAvatar(opponentAvatarToLoad(seat.avatar),
                                                   UserController::kAvatarOpponentUser);
   }
@@ -523,7 +512,8 @@ std::string JoinTableLayer::opponentAvatarToLoad(const std::string& avatar) {
   if (avatar.compare(0, 4, "http") != 0) return avatar;
   std::string host = GeneralFunction::settings().profilePictureHost;
   while (!host.empty() && host.back() == '/') host.pop_back();
-  const bool onHost = startsWithNoCase(host, "https://") && startsWithNoCase(avatar, host) &&
+  const bool onHost = boost::algorithm::istarts_with(host, "https://") &&
+                      boost::algorithm::istarts_with(avatar, host) &&
                       avatar.size() > host.size() && avatar[host.size()] == '/';
   if (onHost && UserController::isFetchableUrl(avatar)) return avatar;
   eng::log("KorvaneLog: opponent picture is not https on the picture host: the default avatar "
