@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/test/Host.h"
+#include "tests/host/RoadProcesses.h"
 
 // The host binary on the virtual clock with a fresh store, running a script against the real
 // first screen.
@@ -16,8 +15,5 @@ TEST(MainMenuScriptTest, TheHostStartsOnTheMainMenu) {
                               "' --fast --seconds 5 --script '" GR_SOURCE_DIR
                               "/tests/host/data/MainMenuScript.txt' > '" + out + "' 2>&1";
   const int status = std::system(command.c_str());
-  std::ifstream file(out);
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_EQ(status, 0) << text.str();
+  EXPECT_EQ(status, 0) << roads::readFile(out);
 }

@@ -2,29 +2,24 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/test/Host.h"
+#include "tests/host/RoadProcesses.h"
 
 // The menus' screens end to end: the real host binary on the virtual clock runs a script from
 // tests/host/data against the real main menu, each test with a fresh data folder (kept between
 // the runs of one test, as a restart keeps it).
 namespace {
 
+using roads::readFile;
+
 struct HostRun {
   int status = -1;
   std::string out;  // stdout: the dumps
   std::string err;  // stderr: the log, or the failed step with its dump
 };
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // What a failed run shows.
 std::ostream& operator<<(std::ostream& os, const HostRun& run) { return os << run.err << run.out; }

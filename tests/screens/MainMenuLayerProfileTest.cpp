@@ -12,15 +12,6 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Text.h"
 
-namespace {
-
-template <typename T>
-T* in(const std::string& name, eng::Node* root) {
-  return BaseLayer::getChildByNameRecursively<T>(name, root);
-}
-
-}  // namespace
-
 class MainMenuLayerProfileTest : public MenuFixture {
  protected:
   eng::ui::Panel* portrait() const { return in<eng::ui::Panel>("PanelAvatarProfile", layer); }

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kLayoutCards = 7;  // Classic, Straight, Oklahoma, Hollywood, resume, Facebook, video
 
-template <typename T>
-T* in(const char* name, eng::Node* root) {
-  return BaseLayer::getChildByNameRecursively<T>(name, root);
-}
-
 int grey(eng::Node* node) { return node->getColor().r; }
 
 }  // namespace

@@ -84,6 +84,12 @@ class MenuFixture : public ScreenFixture {
   // The table a started match put on a new running scene (null when none).
   static GamePlayScene* table() { return AppGlobal::getGamePlayScene(); }
 
+  // The named node below root as T (null when none).
+  template <typename T>
+  static T* in(const std::string& name, eng::Node* root) {
+    return BaseLayer::getChildByNameRecursively<T>(name, root);
+  }
+
   // The children of the menu layer of a kind.
   template <typename T>
   std::vector<T*> onMenu() const {

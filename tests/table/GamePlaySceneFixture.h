@@ -37,9 +37,7 @@ class GamePlaySceneTest : public TablePanelsFixture {
     EXPECT_NE(made, nullptr);
     if (!made) return nullptr;
     table = made;
-    scene->addChild(made);
-    host.step();
-    return made;
+    return openTable(made);
   }
   // A new match of the variant on a new table; playerDeals gives the player the dealer flag.
   GamePlayScene* startMatch(GMode variant, bool playerDeals) {
