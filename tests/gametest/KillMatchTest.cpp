@@ -33,9 +33,9 @@ namespace {
 using eng::KeyValueStore;
 
 // Kills of the host in a row, each after a random stretch of its run (from its start-up to a
-// few hands in); the first run of each series starts clean. A sanitized or unoptimised host runs
-// several times slower: it lives longer and the series is shorter, so that the test command
-// stays within a few minutes.
+// few hands in); the first run of each series starts with no saved match. A sanitized or
+// unoptimised host runs several times slower: it lives longer and the series is shorter, so
+// that the test command stays within a few minutes.
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
 constexpr int kKills = 40;
 constexpr int kMinLifeMillis = 100;
@@ -49,7 +49,9 @@ constexpr int kCardsInDeck = 52;
 // The host keeps its data in this folder below $XDG_DATA_HOME.
 constexpr const char* kHostDataFolder = "/ginrummy/";
 // Coins that pay the wagers of every match one run can lose: a run of under a second in a
-// Release build plays several whole matches, each of them paying its wager.
+// Release build plays several whole matches, each of them paying its wager, and a new player's
+// coins pay for only eight of them. Every run, the first one included, starts with at least
+// half of these.
 constexpr int kCoinsForAnyRun = 1000000;
 
 // What the host printed before it died, and how it died.
@@ -319,7 +321,11 @@ TEST(KillMatchTest, EveryRestartResumesAValidMatchOrStartsClean) {
   int resumed = 0;
   int handsSeen = 0;
   int owedSeen = 0;
-  StoreLook last;  // the first run starts clean
+  // The first run starts with no saved match, but already with the coins of every later run,
+  // so that no run can stop at the menu's "not enough coins" however many matches it loses.
+  StoreLook last = lookAtStore(dir.path());
+  ASSERT_EQ(last.fault, "");
+  ASSERT_GE(last.coinsNow, kCoinsForAnyRun / 2);
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random), kill % 2 == 1);
