@@ -14,6 +14,7 @@
 #include "engine/ui/Widget.h"
 #include "gametest/BotChoices.h"
 #include "table/CardComponent.h"
+#include "table/GamePlayScene.h"
 #include "table/ScorePadLayer.h"
 
 namespace gametest {
@@ -273,6 +274,20 @@ void PlayerBot::runFrame() {
   } else {
     eng::Engine::getInstance()->step(options.frameSeconds);
   }
+  if (onHandEndShown) noteHandEndShown();
+}
+
+void PlayerBot::noteHandEndShown() {
+  eng::Node* scene = eng::Engine::getInstance()->getRunningScene();
+  GamePlayScene* table = nullptr;
+  if (scene) {
+    for (eng::Node* child : scene->getChildren()) {
+      if (auto* found = dynamic_cast<GamePlayScene*>(child)) table = found;
+    }
+  }
+  const bool over = table && table->showHandLayer && table->isRoundOver;
+  if (over && !handEndShown) onHandEndShown(static_cast<int>(hands.size()) + 1);
+  handEndShown = over;
 }
 
 PlayerBot::State PlayerBot::playMatch(double maxSeconds) {

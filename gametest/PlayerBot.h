@@ -136,6 +136,11 @@ class PlayerBot {
 
   // Called with each hand's end as soon as the bot has seen it.
   std::function<void(const BotHandResult&)> onHandOver;
+  // Called after the first frame in which a scored hand's end shows on the table (the reveal
+  // with both hands laid open and the points delivered), before the match's result panel or
+  // the score pad comes over it; with the number the hand will have in getHands(). Checked
+  // on every frame, as with the animations off the score pad follows within a few frames.
+  std::function<void(int number)> onHandEndShown;
 
   // What the bot sees now.
   TableSight look() const;
@@ -153,6 +158,8 @@ class PlayerBot {
   void addHand(BotHandResult result);
   // Remembers the scores the table shows between hands.
   void noteTableScores(const TableSight& sight);
+  // Calls onHandEndShown once per reveal whose hand is over.
+  void noteHandEndShown();
 
   eng::test::Ui::FrameStepper stepper;
   eng::test::Ui ui;
@@ -169,6 +176,8 @@ class PlayerBot {
   bool revealRecorded = false;
   bool resultPanelClosed = false;
   bool scorePadClosed = false;
+  // onHandEndShown ran for the reveal now shown.
+  bool handEndShown = false;
   bool tapped = false;
   long frames = 0;
   int tapCount = 0;

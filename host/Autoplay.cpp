@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Node.h"
 #include "engine/test/Ui.h"
 #include "engine/ui/NodePath.h"
 #include "gametest/PlayerBot.h"
@@ -150,9 +151,22 @@ int runAutoplayHost(eng::Application& app, const eng::RunOptions& options,
     botOptions.frameSeconds = dt;
     gametest::PlayerBot bot(stepFrame, botOptions);
     bool picturesOk = true;
+    auto handPicture = [&](int number) {
+      picturesOk = picture(pictureName(match, "hand-" + twoDigits(number))) && picturesOk;
+    };
+    // A scored hand's picture shows its reveal as soon as the points are in, before the match's
+    // result and the score pad cover it; a drawn hand's, the table as the bot ends it.
+    bot.onHandEndShown = [&](int number) {
+      // With the animations off the last hand's score pad opens in the very frame its points
+      // arrive: the picture is of the table beneath it.
+      eng::Node* pad = bot.look().scorePad;
+      if (pad) pad->setVisible(false);
+      handPicture(number);
+      if (pad) pad->setVisible(true);
+    };
     bot.onHandOver = [&](const gametest::BotHandResult& r) {
       printLine(handResultText(r));
-      picturesOk = picture(pictureName(match, "hand-" + twoDigits(r.number))) && picturesOk;
+      if (r.drawn) handPicture(r.number);
     };
     playing = &bot;
     const gametest::PlayerBot::State state = bot.playMatch(matchSeconds);

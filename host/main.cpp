@@ -37,9 +37,30 @@ bool parseServer(const std::string& text, GameServerSettings& settings) {
   return true;
 }
 
+// Frames of a phone's or a tablet's size; far larger ones are a typing slip.
+constexpr long kMinFrameSide = 100;
+constexpr long kMaxFrameSide = 8192;
+
+// "WxH" (e.g. "1080x2400") into a frame size; false when it is not that.
+bool parseFrameSize(const std::string& text, eng::Size& size) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+  char* end = nullptr;
+  const long width = std::strtol(text.c_str(), &end, 10);
+  if (end != text.c_str() + x) return false;
+  const long height = std::strtol(text.c_str() + x + 1, &end, 10);
+  if (*end != '\0') return false;
+  for (long side : {width, height}) {
+    if (side < kMinFrameSide || side > kMaxFrameSide) return false;
+  }
+  size = eng::Size(static_cast<float>(width), static_cast<float>(height));
+  return true;
+}
+
 void printUsage(const char* program) {
   std::printf(
-      "usage: %s [--fast] [--seconds N] [--landscape] [--script FILE] [--screenshot-dir DIR]\n"
+      "usage: %s [--fast] [--seconds N] [--landscape] [--frame WxH] [--script FILE]\n"
+      "          [--screenshot-dir DIR]\n"
       "          [--window] [--server HOST:PORT] [--facebook-token-file FILE]\n"
       "          [--facebook-user ID NAME] [--help]\n"
       "          [--autoplay [--variant V] [--level N] [--seed N] [--speed S] [--wager N]\n"
@@ -49,6 +70,8 @@ void printUsage(const char* program) {
       "  --fast               run on the virtual clock as fast as possible\n"
       "  --seconds N          stop after N seconds (default: until interrupted)\n"
       "  --landscape          a 1136 x 640 frame instead of 640 x 1136\n"
+      "  --frame WxH          a frame of W x H pixels (e.g. 1080x2400, 2048x1536); wider\n"
+      "                       than high is landscape\n"
       "  --script FILE        run the UI steps of FILE (tap, tap-on, drag, type, wait, wait-until,\n"
       "                       expect-visible, expect-hidden, expect-gone, expect-text, dump,\n"
       "                       screenshot, add-experience, daily-bonus)\n"
@@ -90,6 +113,7 @@ void printUsage(const char* program) {
 int main(int argc, char** argv) {
   eng::RunOptions options;
   bool landscape = false;
+  eng::Size frame;
   bool windowed = false;
   std::string script;
   std::string screenshotDir;
@@ -114,6 +138,12 @@ int main(int argc, char** argv) {
       autoplay = true;
     } else if (std::strcmp(arg, "--landscape") == 0) {
       landscape = true;
+    } else if (std::strcmp(arg, "--frame") == 0 && i + 1 < argc) {
+      if (!parseFrameSize(argv[++i], frame)) {
+        std::fprintf(stderr, "--frame needs WxH, each side %ld to %ld, not \"%s\"\n",
+                     kMinFrameSide, kMaxFrameSide, argv[i]);
+        return 2;
+      }
     } else if (std::strcmp(arg, "--window") == 0) {
       windowed = true;
     } else if (std::strcmp(arg, "--script") == 0 && i + 1 < argc) {
@@ -150,7 +180,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  options.frameSize = landscape ? eng::Size(1136, 640) : eng::Size(640, 1136);
+  if (frame.width > 0) {
+    options.frameSize = frame;
+  } else {
+    options.frameSize = landscape ? eng::Size(1136, 640) : eng::Size(640, 1136);
+  }
   options.shouldStop = [] { return gInterrupted != 0; };
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);

@@ -112,10 +112,21 @@ class WholeMatchTest : public ScreenFixture, public ::testing::WithParamInterfac
 // round statistics, the level statistics and the coins agree with what was played.
 TEST_P(WholeMatchTest, IsPlayedToTheScorePadWithConsistentScoresStatisticsAndCoins) {
   PlayerBot bot(nullptr, PlayerBot::Options());
+  // The hands whose end showed on the table, each with its reveal.
+  std::vector<int> endsShown;
+  bot.onHandEndShown = [&](int number) {
+    endsShown.push_back(number);
+    EXPECT_NE(table->showHandLayer, nullptr) << "hand " << number;
+  };
   ASSERT_EQ(play(bot), PlayerBot::State::kMatchOver) << bot.getError();
   const MatchCase& c = GetParam();
   const std::vector<BotHandResult>& hands = bot.getHands();
   ASSERT_FALSE(hands.empty());
+  std::vector<int> scoredNumbers;
+  for (const BotHandResult& hand : hands) {
+    if (!hand.drawn) scoredNumbers.push_back(hand.number);
+  }
+  EXPECT_EQ(scoredNumbers, endsShown) << "each scored hand's end shows once, the last one too";
 
   // Each hand scores for one side only, and the running scores are the sums.
   int player = 0;

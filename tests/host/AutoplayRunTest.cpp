@@ -64,6 +64,9 @@ TEST_P(AutoplayRunTest, PlaysAMatchFromTheMainMenuToTheScorePadWithItsPictures) 
     EXPECT_TRUE(isPng(shots + "/" + name)) << name;
   }
   EXPECT_TRUE(isPng(shots + "/score-pad.png"));
+  // The last hand's picture is of the table at its end, not of the score pad that follows.
+  const std::string last = std::string("/hand-") + (hands < 10 ? "0" : "") + std::to_string(hands) + ".png";
+  EXPECT_NE(readFile(shots + last), readFile(shots + "/score-pad.png")) << last;
 }
 
 // The variants a new player's coins pay for, and Hollywood, which asks for more: the player

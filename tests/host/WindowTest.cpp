@@ -266,14 +266,31 @@ TEST(HostRunTest, ScreenshotDirGetsAPictureOfTheScreenAtExit) {
   } cases[] = {
       {"", 640, 1136},
       {"--landscape", 1136, 640},
+      {"--frame 1080x2400", 1080, 2400},
+      {"--landscape --frame 2048x1536", 2048, 1536},
   };
   for (const Case& c : cases) {
-    const std::string dir = host.writablePath() + "run" + std::to_string(c.width);
+    const std::string dir =
+        host.writablePath() + "run" + std::to_string(c.width) + "x" + std::to_string(c.height);
     ASSERT_EQ(0, runHost(std::string("--fast --seconds 0.5 ") + c.options + " --screenshot-dir '" + dir + "'"))
         << c.options;
     const Png png(dir + "/exit.png");
     EXPECT_EQ(c.width, png.width) << c.options;
     EXPECT_EQ(c.height, png.height) << c.options;
+  }
+}
+
+TEST(HostRunTest, AFrameSizeThatIsNotWxHOfAPhoneOrTabletIsRefused) {
+  eng::test::Host host;
+  struct Case {
+    const char* frame;
+    int code;
+  } cases[] = {
+      {"100x8192", 0}, {"99x1136", 2}, {"640x8193", 2}, {"640x", 2}, {"x1136", 2},
+      {"640x1136px", 2}, {"640*1136", 2}, {"-640x1136", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.code, runHost(std::string("--fast --seconds 0 --frame ") + c.frame)) << c.frame;
   }
 }
 

@@ -61,15 +61,18 @@ def table_pictures(root):
     pictures = {
         GINRUMMY + "table.png": paint.rounded(600, 700, (30, 110, 60, 255),
                                               outline=(120, 80, 40, 255), width=10),
-        GINRUMMY + "bottomBar.png": paint.rounded(640, 90, (20, 25, 40, 230)),
+        # Wider than any screen: its middle shows under the hand.
+        GINRUMMY + "bottomBar.png": paint.rounded(1136, 56, (20, 25, 40, 230), radius=12),
         GINRUMMY + "arrowPick.png": arrow(64, (250, 220, 60, 255)),
-        GINRUMMY + "arrowDiscard.png": arrow(64, (80, 220, 250, 255)),
+        GINRUMMY + "arrowDiscard.png": down_arrow(64, (80, 220, 250, 255)),
         GINRUMMY + "panelInfo.png": paint.rounded(200, 80, (0, 0, 0, 120)),
-        GINRUMMY + "panelDeadwood.png": paint.rounded(160, 56, (0, 0, 0, 140)),
+        GINRUMMY + "panelDeadwood.png": paint.rounded(120, 50, (0, 0, 0, 140)),
         GINRUMMY + "panelNotify.png": paint.rounded(640, 100, (20, 30, 60, 235)),
-        GINRUMMY + "panelProfile.png": paint.rounded(220, 100, (0, 0, 0, 140)),
+        GINRUMMY + "panelProfile.png": paint.rounded(160, 84, (0, 0, 0, 140)),
         GINRUMMY + "levelBar.png": paint.rounded(120, 16, (60, 180, 250, 255)),
-        GINRUMMY + "infoBubble.png": paint.rounded(200, 90, (250, 250, 240, 240)),
+        GINRUMMY + "infoBubble.png": paint.centred_text(
+            paint.rounded(160, 72, (250, 250, 240, 240)), "Your opponent", 20, (40, 40, 40, 255),
+            box=(8, 8, 152, 64)),
     }
     for rel, img in pictures.items():
         paint.save(img, root, rel)
@@ -77,6 +80,15 @@ def table_pictures(root):
 
 
 def arrow(d, colour):
+    """An arrow pointing left: the turn pointer turns it toward whose turn it is."""
+    img = paint.blank(d, d)
+    ImageDraw.Draw(img).polygon([(4, d // 2), (d // 3, 4), (d // 3, d // 3), (d - 4, d // 3),
+                                 (d - 4, 2 * d // 3), (d // 3, 2 * d // 3), (d // 3, d - 4)],
+                                fill=colour)
+    return img
+
+
+def down_arrow(d, colour):
     img = paint.blank(d, d)
     ImageDraw.Draw(img).polygon([(d // 2, d - 4), (4, d // 3), (d // 3, d // 3), (d // 3, 4),
                                  (2 * d // 3, 4), (2 * d // 3, d // 3), (d - 4, d // 3)],

@@ -11,8 +11,9 @@ CARD_FACE_THEMES = range(0, 3)
 CARD_BACK_THEMES = range(0, 6)
 BACKGROUND_THEMES = range(0, 9)
 
-# Natural size of a card picture; the table sizes card widgets from its aspect ratio.
-CARD_W, CARD_H = 150, 210
+# Natural size of a card picture; the table sizes card widgets in a hand from its aspect
+# ratio, and a narrower card keeps the ends of a hand's fan on a narrow screen.
+CARD_W, CARD_H = 140, 210
 
 SUIT_FOLDERS = [("Diamonds", "d"), ("Clubs", "c"), ("Hearts", "h"), ("Spades", "s")]
 
@@ -125,15 +126,14 @@ def backgrounds(root):
         light = tuple(min(255, c + 18) for c in colour) + (255,)
         for y in range(0, 1136, 48):
             d.line((0, y, 640, y), fill=light, width=2)
-        paint.centred_text(img, f"Table {theme}", 36, (255, 255, 255, 90),
-                           box=(0, 1060, 640, 1120))
         paint.save(img, root, f"UI/Theme/Backgrounds/{theme}.png")
     return len(BACKGROUND_THEMES)
 
 
 def table_pieces(root):
     count = 0
-    paint.save(paint.circle(120, fill=(250, 200, 40, 255), ring=(255, 255, 255, 255), width=6),
+    # Dark under the yellow pointer.
+    paint.save(paint.circle(120, fill=(30, 50, 110, 255), ring=(255, 255, 255, 255), width=6),
                root, "UI/GamePlay/GinRummy/progressCircleContent.png")
     count += 1
     paint.save(paint.rounded(400, 500, (40, 50, 80, 240), outline=(230, 230, 230, 255),

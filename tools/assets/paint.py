@@ -10,6 +10,10 @@ FONT_PLAIN = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 SUIT_GLYPHS = {"Diamonds": "\u2666", "Clubs": "\u2663", "Hearts": "\u2665", "Spades": "\u2660"}
 SUIT_COLOURS = {"Diamonds": (200, 30, 40), "Clubs": (20, 20, 20),
                 "Hearts": (200, 30, 40), "Spades": (20, 20, 20)}
+# Where a card's corner index (rank over suit) stands, as fractions of its width and of its
+# height from its top.
+INDEX_LEFT, INDEX_RIGHT = 0.04, 0.26
+INDEX_TOP, INDEX_RANK_BOTTOM, INDEX_BOTTOM = 0.14, 0.27, 0.37
 RANK_TEXTS = ["A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"]
 
 
@@ -91,15 +95,18 @@ def circle(d, fill=None, ring=None, width=4):
 
 
 def card_face(w, h, rank, suit):
-    """A card face: white card, rank and suit in the corners and a large suit in the middle."""
+    """A card face: white card, rank and suit in the corners and a large suit in the middle.
+    The corner index stands a little in from the corner and narrow: in a hand's fan the next
+    card leaves a quarter of a card's width showing, and the first card leans out of the
+    screen's edge on a narrow phone."""
     img = rounded(w, h, (250, 250, 245, 255), radius=w // 10, outline=(90, 90, 90, 255), width=2)
     colour = SUIT_COLOURS[suit] + (255,)
     glyph = SUIT_GLYPHS[suit]
     text = RANK_TEXTS[rank - 1]
-    corner = (int(w * 0.04), int(h * 0.03), int(w * 0.42), int(h * 0.22))
-    centred_text(img, text, int(h * 0.18), colour, box=corner)
-    centred_text(img, glyph, int(h * 0.14), colour, box=(corner[0], corner[3], corner[2], int(h * 0.36)))
-    centred_text(img, glyph, int(h * 0.45), colour, box=(int(w * 0.2), int(h * 0.35), int(w * 0.95), int(h * 0.95)))
+    x0, x1 = int(w * INDEX_LEFT), int(w * INDEX_RIGHT)
+    centred_text(img, text, int(h * 0.14), colour, box=(x0, int(h * INDEX_TOP), x1, int(h * INDEX_RANK_BOTTOM)))
+    centred_text(img, glyph, int(h * 0.10), colour, box=(x0, int(h * INDEX_RANK_BOTTOM), x1, int(h * INDEX_BOTTOM)))
+    centred_text(img, glyph, int(h * 0.45), colour, box=(int(w * 0.28), int(h * 0.35), int(w * 0.95), int(h * 0.95)))
     return img
 
 
