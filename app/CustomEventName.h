@@ -3,7 +3,7 @@
 // Names of the custom events that cross subsystems. The name is the contract between the raiser
 // and its listeners; every listener registers at fixed priority kCustomEventPriority. Only
 // kCoinsAdded carries data: the amount as zero-terminated decimal text, valid during dispatch.
-// The events named by a table command are in online/ServerCommand.h.
+// The events named by a table command are in protocol/ServerCommand.h.
 namespace CustomEventName {
 
 // Coins, experience and level (raised by AppGlobal).

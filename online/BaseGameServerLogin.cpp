@@ -9,8 +9,8 @@
 #include "facebook/Plugin.h"
 #include "gameserver/wire/SFSValidationError.h"
 #include "online/BaseGameServer.h"
-#include "online/ServerCommand.h"
 #include "online/ServerValue.h"
+#include "protocol/ServerCommand.h"
 #include "ui/GeneralMessageBox.h"
 
 namespace {

@@ -19,7 +19,7 @@ class PlayerCallBack {
   virtual void anotherReleaseCard(int touchIndex, int cardIndex, int posIndex, float x, float y) {}
   virtual void dealTheCards(DealCards* cards) {}
   virtual void playerWinTheGame(int winnerSuit, int loserSuit) {}
-  virtual void playerLoseTheGame(int winnerSuit, int loserSuit) {}
+  virtual void playerLoseTheGame(int loserSuit, int winnerSuit) {}
   virtual void playerUseCard(const char* playerName, int cardIndex) {}
   // Rows of 25 values each.
   virtual void initTokenBoardMapFromServer(const std::vector<std::vector<int>>& board) {}

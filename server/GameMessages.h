@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gameserver/wire/SFSObject.h"
-#include "online/ServerCommand.h"
+#include "protocol/ServerCommand.h"
 
 // The game's own requests and responses on top of the wire: command names, keys and the
 // strict readers of what clients send. A reader answers none when a key is missing or has
@@ -15,7 +15,7 @@ namespace server {
 namespace msg {
 
 // The extension's request, response and table-command names are the game's own
-// (online/ServerCommand.h), so both sides of the wire spell them once.
+// (protocol/ServerCommand.h), so both sides of the wire spell them once.
 
 // Login error codes.
 constexpr int kErrorZone = 1;

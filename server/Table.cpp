@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "gameserver/wire/Protocol.h"
 #include "gameserver/wire/SFSArray.h"
+#include "protocol/TableCommandMoves.h"
 #include "rules/CardText.h"
 
 namespace server {
@@ -12,39 +13,6 @@ namespace {
 
 using gs::SFSObject;
 namespace proto = gs::proto;
-
-// The move a table command stands for, or none for a name that is no move.
-boost::optional<HandMove> moveOf(const std::string& cmd, Seat seat, int32_t card,
-                                 const HandModel& hand) {
-  if (cmd == PlayingGameCommand::kPass) return HandMove::pass(seat);
-  if (cmd == PlayingGameCommand::kPickDeck) return HandMove::stockToHand(seat);
-  if (cmd == PlayingGameCommand::kPickDiscard) {
-    // During the offer, taking the pile's card is taking the up-card.
-    return hand.getPhase() == HandPhase::kUpCardOffer ? HandMove::takeUpCard(seat)
-                                                       : HandMove::pileToHand(seat);
-  }
-  if (cmd == PlayingGameCommand::kDiscard) return HandMove::handToPile(seat, card);
-  if (cmd == PlayingGameCommand::kKnock) return HandMove::knock(seat);
-  if (cmd == PlayingGameCommand::kGin) return HandMove::gin(seat);
-  if (cmd == PlayingGameCommand::kBigGin) return HandMove::bigGin(seat);
-  if (cmd == PlayingGameCommand::kDraw) return HandMove::drawnHand(seat);
-  return boost::none;
-}
-
-const char* commandOf(MoveKind kind) {
-  switch (kind) {
-    case MoveKind::kPass: return PlayingGameCommand::kPass;
-    case MoveKind::kTakeUpCard:
-    case MoveKind::kPileToHand: return PlayingGameCommand::kPickDiscard;
-    case MoveKind::kStockToHand: return PlayingGameCommand::kPickDeck;
-    case MoveKind::kHandToPile: return PlayingGameCommand::kDiscard;
-    case MoveKind::kKnock: return PlayingGameCommand::kKnock;
-    case MoveKind::kGin: return PlayingGameCommand::kGin;
-    case MoveKind::kBigGin: return PlayingGameCommand::kBigGin;
-    case MoveKind::kDrawnHand: return PlayingGameCommand::kDraw;
-  }
-  return PlayingGameCommand::kPass;
-}
 
 std::vector<int32_t> toInts(const std::vector<CardNumber>& cards) {
   return std::vector<int32_t>(cards.begin(), cards.end());
@@ -286,7 +254,7 @@ void Table::command(int32_t userId, const std::string& cmd, int32_t card, int64_
     afterStateChange(now);
     return;
   }
-  auto move = moveOf(cmd, seat, card, _hand);
+  auto move = PlayingGameCommand::moveOf(cmd, seat, card, _hand.getPhase());
   if (!move) {
     eng::log("%s: unknown command \"%s\" from seat %d; dropped", _name.c_str(), cmd.c_str(), seat);
     return;
@@ -397,7 +365,7 @@ void Table::robotMove(int64_t now) {
     eng::log("%s: the robot has no legal move; it waits", _name.c_str());
     return;
   }
-  applyMove(move, commandOf(move.kind), now);
+  applyMove(move, PlayingGameCommand::commandOf(move.kind), now);
 }
 
 // ---- between hands and matches ---------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "online/BaseGameServer.h"
 #include "online/TableInfo.h"
 #include "platform/GeneralXBridge.h"
+#include "protocol/ServerCommand.h"
 #include "rules/CardDistributor.h"
 #include "rules/DecisionMaker.h"
 #include "rules/GameDetail.h"
@@ -655,7 +656,7 @@ void GamePlayScene::newGame() {
 void GamePlayScene::processDraw() {
   show(btnDraw, false);
   deactivateCards();
-  sendCommand("cmd_draw");
+  sendCommand(PlayingGameCommand::kDraw);
 }
 
 void GamePlayScene::showScorePad() {
@@ -693,12 +694,12 @@ void GamePlayScene::onClick(eng::Object* sender) {
   } else if (name == "btnKnock") {
     const bool declared = handModel.isDeclared();
     doKnockOrGin(STATUS_PLAYER_KNOCK);
-    if (!declared && handModel.isDeclared() && sendsCommands) sendCommand("cmd_knock");
+    if (!declared && handModel.isDeclared() && sendsCommands) sendCommand(PlayingGameCommand::kKnock);
     track("Tap Knock Button");
   } else if (name == "btnGoGin") {
     const bool declared = handModel.isDeclared();
     doKnockOrGin(STATUS_PLAYER_GIN);
-    if (!declared && handModel.isDeclared() && sendsCommands) sendCommand("cmd_gin");
+    if (!declared && handModel.isDeclared() && sendsCommands) sendCommand(PlayingGameCommand::kGin);
     track("Tap Go Gin Button");
   } else if (name == "btnDraw") {
     track("Tap Draw Button");

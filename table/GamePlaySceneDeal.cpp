@@ -10,6 +10,7 @@
 #include "online/BaseGameServer.h"
 #include "online/TableInfo.h"
 #include "platform/GeneralXBridge.h"
+#include "protocol/ServerCommand.h"
 #include "rules/CardDistributor.h"
 #include "rules/DecisionMaker.h"
 #include "rules/GameDetail.h"
@@ -327,7 +328,7 @@ void GamePlayScene::onClickPass(eng::Object*) {
   if (askedOpponent) {
     refreshArrowDirection(0);
     if (isOnlineAgainstPerson()) {
-      sendCommand("cmd_pass");
+      sendCommand(PlayingGameCommand::kPass);
       return;
     }
     runAfter(thinkingDelay(), [this] {
@@ -335,7 +336,7 @@ void GamePlayScene::onClickPass(eng::Object*) {
     });
     return;
   }
-  if (isOnlineAgainstPerson()) sendCommand("cmd_pass");
+  if (isOnlineAgainstPerson()) sendCommand(PlayingGameCommand::kPass);
   askOpponentForFirstDiscard();
 }
 

@@ -18,6 +18,8 @@
 #include "engine/ui/Text.h"
 #include "online/BaseGameServer.h"
 #include "online/TableInfo.h"
+#include "protocol/ServerCommand.h"
+#include "protocol/TableCommandMoves.h"
 #include "rules/CardText.h"
 #include "rules/GameDetail.h"
 #include "table/CardComponent.h"
@@ -31,17 +33,15 @@
 
 namespace {
 
-constexpr const char* kFinishDeal = "cmd_finish_deal";
-constexpr const char* kPass = "cmd_pass";
-constexpr const char* kPickDeck = "cmd_pick_deck";
-constexpr const char* kPickDiscard = "cmd_pick_discard";
-constexpr const char* kDiscard = "cmd_discard";
-constexpr const char* kKnock = "cmd_knock";
-constexpr const char* kGin = "cmd_gin";
-constexpr const char* kBigGin = "cmd_biggin";
-constexpr const char* kDraw = "cmd_draw";
-constexpr const char* kPassTimeout = "cmd_ask_for_pass_timeout";
-constexpr const char* kTurnTimeout = "cmd_turn_timeout";
+using PlayingGameCommand::kBigGin;
+using PlayingGameCommand::kDiscard;
+using PlayingGameCommand::kDraw;
+using PlayingGameCommand::kFinishDeal;
+using PlayingGameCommand::kGin;
+using PlayingGameCommand::kKnock;
+using PlayingGameCommand::kPass;
+using PlayingGameCommand::kPickDeck;
+using PlayingGameCommand::kPickDiscard;
 
 // The pause between two looks while a time-out notice or an automatic discard waits.
 constexpr float kPollSeconds = 0.02f;
@@ -65,7 +65,8 @@ void GamePlayScene::registerOnlineListeners() {
     const std::string name = command;
     addCustomEventListener(command, [this, name] { receiveCommand(name); });
   }
-  for (const char* notice : {kPassTimeout, kTurnTimeout}) {
+  for (const char* notice :
+       {PlayingGameCommand::kAskForPassTimeout, PlayingGameCommand::kTurnTimeout}) {
     addCustomEventListener(notice, [this] {
       const float turn = BaseGameServer::getInstance()->getTurnTimeOut() / 1000.0f;
       onTimeoutNotice(turnSerial, turn + kTimeoutNoticeGrace);
@@ -151,68 +152,78 @@ void GamePlayScene::playReceivedCommand(const ReceivedCommand& command) {
     askForFirstDiscard();
     return;
   }
-  if (name == kDraw) {
-    const std::string fault = handModel.findMoveFault(HandMove::drawnHand(handModel.getSeatToAct()));
-    if (!fault.empty()) {
-      dropCommand(command, fault);
-      return;
-    }
-    tellModel(HandMove::drawnHand(handModel.getSeatToAct()));
-    announceDrawnHand();
+  // A drawn hand is the server's answer for the seat to act; every other move is the
+  // opponent's own.
+  const Seat seat = name == kDraw ? handModel.getSeatToAct() : kOpponentSeat;
+  const boost::optional<HandMove> move = PlayingGameCommand::moveOf(name, seat, command.card, phase);
+  if (!move) {
+    dropCommand(command, "not a command of the table");
     return;
   }
-  // The opponent's own moves: each only when the rules let the opponent make it now.
+  // Each move only when the rules let the opponent make it now.
   std::string fault;
-  if (name == kPass) {
-    fault = handModel.findMoveFault(HandMove::pass(kOpponentSeat));
-    if (fault.empty() && !askedOpponent) fault = "the up-card was not offered to the opponent";
-    if (fault.empty()) {
-      opponentMoveRunning = true;
-      opponentDidPass();
-    }
-  } else if (name == kPickDeck) {
-    fault = handModel.findMoveFault(HandMove::stockToHand(kOpponentSeat));
-    if (fault.empty() && (!deckNode || deckNode->remainCards() == 0)) fault = "the stock is empty";
-    if (fault.empty()) {
-      opponentMoveRunning = true;
-      deckNode->pickForOpponent();
-    }
-  } else if (name == kPickDiscard) {
-    const bool offer = phase == HandPhase::kUpCardOffer;
-    fault = handModel.findMoveFault(offer ? HandMove::takeUpCard(kOpponentSeat)
-                                          : HandMove::pileToHand(kOpponentSeat));
-    if (fault.empty() && offer && !askedOpponent) {
-      fault = "the up-card was not offered to the opponent";
-    }
-    if (fault.empty() && (!discardedNode || discardedNode->getVecCards().empty())) {
-      fault = "the pile is empty";
-    }
-    if (fault.empty()) {
-      opponentMoveRunning = true;
-      discardedNode->pickForOpponent();
-    }
-  } else if (name == kDiscard) {
-    fault = handModel.findMoveFault(HandMove::handToPile(kOpponentSeat, command.card));
-    if (fault.empty() && (!opponentNode || !opponentNode->getCardComponent(command.card))) {
-      fault = "the opponent's hand view lacks the card";
-    }
-    if (fault.empty()) {
-      opponentMoveRunning = true;
-      opponentNode->discard(command.card, nullptr);
-    }
-  } else if (name == kKnock || name == kGin || name == kBigGin) {
-    if (phase != HandPhase::kDiscard || handModel.getSeatToAct() != kOpponentSeat) {
-      fault = "not after the opponent's draw";
-    } else {
-      const int status = name == kKnock ? STATUS_OPPONENT_KNOCK
-                         : name == kGin ? STATUS_OPPONENT_GIN
-                                        : STATUS_OPPONENT_BIG_GIN;
-      // The rules refuse a declaration the opponent's cards do not allow (logged there).
-      doKnockOrGin(status);
-      if (!handModel.isDeclared()) fault = "the rules refuse it";
-    }
-  } else {
-    fault = "not a command of the table";
+  switch (move->kind) {
+    case MoveKind::kDrawnHand:
+      fault = handModel.findMoveFault(*move);
+      if (fault.empty()) {
+        tellModel(*move);
+        announceDrawnHand();
+      }
+      break;
+    case MoveKind::kPass:
+      fault = handModel.findMoveFault(*move);
+      if (fault.empty() && !askedOpponent) fault = "the up-card was not offered to the opponent";
+      if (fault.empty()) {
+        opponentMoveRunning = true;
+        opponentDidPass();
+      }
+      break;
+    case MoveKind::kStockToHand:
+      fault = handModel.findMoveFault(*move);
+      if (fault.empty() && (!deckNode || deckNode->remainCards() == 0)) fault = "the stock is empty";
+      if (fault.empty()) {
+        opponentMoveRunning = true;
+        deckNode->pickForOpponent();
+      }
+      break;
+    case MoveKind::kTakeUpCard:
+    case MoveKind::kPileToHand:
+      fault = handModel.findMoveFault(*move);
+      if (fault.empty() && move->kind == MoveKind::kTakeUpCard && !askedOpponent) {
+        fault = "the up-card was not offered to the opponent";
+      }
+      if (fault.empty() && (!discardedNode || discardedNode->getVecCards().empty())) {
+        fault = "the pile is empty";
+      }
+      if (fault.empty()) {
+        opponentMoveRunning = true;
+        discardedNode->pickForOpponent();
+      }
+      break;
+    case MoveKind::kHandToPile:
+      fault = handModel.findMoveFault(*move);
+      if (fault.empty() && (!opponentNode || !opponentNode->getCardComponent(command.card))) {
+        fault = "the opponent's hand view lacks the card";
+      }
+      if (fault.empty()) {
+        opponentMoveRunning = true;
+        opponentNode->discard(command.card, nullptr);
+      }
+      break;
+    case MoveKind::kKnock:
+    case MoveKind::kGin:
+    case MoveKind::kBigGin:
+      if (phase != HandPhase::kDiscard || handModel.getSeatToAct() != kOpponentSeat) {
+        fault = "not after the opponent's draw";
+      } else {
+        const int status = move->kind == MoveKind::kKnock ? STATUS_OPPONENT_KNOCK
+                           : move->kind == MoveKind::kGin ? STATUS_OPPONENT_GIN
+                                                          : STATUS_OPPONENT_BIG_GIN;
+        // The rules refuse a declaration the opponent's cards do not allow (logged there).
+        doKnockOrGin(status);
+        if (!handModel.isDeclared()) fault = "the rules refuse it";
+      }
+      break;
   }
   if (!fault.empty()) dropCommand(command, fault);
 }

@@ -13,6 +13,7 @@
 #include "online/BaseGameServer.h"
 #include "online/TableInfo.h"
 #include "platform/GeneralXBridge.h"
+#include "protocol/ServerCommand.h"
 #include "rules/CardText.h"
 #include "rules/GameDetail.h"
 #include "rules/MatchModel.h"
@@ -94,7 +95,7 @@ void GamePlayScene::declare(int status) {
   hand->setIsDeclarer(true);
   if (declared.move == MoveKind::kBigGin) {
     doWinOrLose(false);
-    if (declared.seat == kPlayerSeat && isOnlineAgainstPerson()) sendCommand("cmd_biggin");
+    if (declared.seat == kPlayerSeat && isOnlineAgainstPerson()) sendCommand(PlayingGameCommand::kBigGin);
     return;
   }
   // The card the rules threw: the declarer's highest deadwood card.
@@ -165,7 +166,7 @@ void GamePlayScene::doWinOrLose(bool) {
   }
   if (gameDetail && gameDetail->isOnline) {
     if (matchResult >= 1) {
-      sendCommand("cmd_game_over");
+      sendCommand(PlayingGameCommand::kGameOver);
     } else {
       BaseGameServer::getInstance()->submitUserStatistic();
     }

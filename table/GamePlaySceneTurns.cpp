@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "online/BaseGameServer.h"
 #include "online/TableInfo.h"
+#include "protocol/ServerCommand.h"
 #include "rules/CardText.h"
 #include "rules/DecisionMaker.h"
 #include "rules/GameDetail.h"
@@ -85,7 +86,7 @@ void GamePlayScene::deckNodePickedByPlayer(DeckNode*, eng::CallbackAction* then)
     decisionMaker->cheatPickFromDeckForPlayer(*this, gameDetail);
     handModel.reorderStock(deckNode->getVecCards());
   } else if (isOnlineAgainstPerson()) {
-    sendCommand("cmd_pick_deck");
+    sendCommand(PlayingGameCommand::kPickDeck);
   }
   const int number = deckNode->getVecCards().back();
   deckNode->getVecCards().pop_back();
@@ -118,7 +119,7 @@ void GamePlayScene::discardedNodePickedByPlayer(DiscardedNode*, eng::CallbackAct
   hideMoveButtons();
   if (deckNode) deckNode->deactivate();
   discardedNode->deactivate();
-  if (isOnlineAgainstPerson()) sendCommand("cmd_pick_discard");
+  if (isOnlineAgainstPerson()) sendCommand(PlayingGameCommand::kPickDiscard);
   eng::Ptr<CardComponent> card(discardedNode->getCardComponents().back());
   discardedNode->getCardComponents().popBack();
   const int number = discardedNode->getVecCards().back();
@@ -181,7 +182,7 @@ void GamePlayScene::playerNodeDidFinishDiscard(PlayerNode* node, CardComponent* 
     if (TableInfo* table = BaseGameServer::getInstance()->tableInfo.get()) {
       table->curDiscardCard = number;
     }
-    sendCommand("cmd_discard");
+    sendCommand(PlayingGameCommand::kDiscard);
   }
   eng::Ptr<GamePlayScene> self(this);
   discardedNode->addCard(card, eng::CallbackAction::create([self] { self->startOpponentTurn(); }));

@@ -535,7 +535,17 @@ class SqliteKeyValueStore : public KeyValueStore {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, kBusyTimeoutMs);
 
+    // The check comes before anything that writes (switching the journal mode rewrites the
+    // first page): a damaged file is kept aside exactly as it was found.
     std::string answer;
+    if (OpenResult r = check(pragmaText("PRAGMA quick_check", answer), "the integrity check");
+        r != OpenResult::Ok) {
+      return r;
+    }
+    if (answer != "ok") {
+      log("KeyValueStore: the integrity check of %s failed: %s", _path.c_str(), answer.c_str());
+      return OpenResult::Damaged;
+    }
     if (OpenResult r = check(pragmaText("PRAGMA journal_mode=WAL", answer), "the journal mode");
         r != OpenResult::Ok) {
       return r;
@@ -552,14 +562,6 @@ class SqliteKeyValueStore : public KeyValueStore {
                              "setting the sync mode");
         r != OpenResult::Ok) {
       return r;
-    }
-    if (OpenResult r = check(pragmaText("PRAGMA quick_check", answer), "the integrity check");
-        r != OpenResult::Ok) {
-      return r;
-    }
-    if (answer != "ok") {
-      log("KeyValueStore: the integrity check of %s failed: %s", _path.c_str(), answer.c_str());
-      return OpenResult::Damaged;
     }
     code = sqlite3_exec(_db,
                         "CREATE TABLE IF NOT EXISTS kv ("

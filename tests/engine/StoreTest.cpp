@@ -336,6 +336,18 @@ void execOn(const std::string& path, const char* sql) {
   sqlite3_close(db);
 }
 
+// Runs SQL on a store file through a connection that leaves its write-ahead log unmerged when
+// it closes, as a process killed after its last commit does.
+void execLeavingTheLog(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
 // Byte 18 of the file header is the file format's write version: 1 (rollback journal) and
 // 2 (write-ahead log) are known, above 2 SQLite opens the file but refuses every write.
 constexpr long kWriteVersionOffset = 18;
@@ -470,6 +482,68 @@ TEST_F(StoreTest, AFileSpoiledUnderAnOpenStoreIsRewrittenWithEveryEntry) {
     EXPECT_EQ(reopened->getInt("later"), 5);
     EXPECT_EQ(asideStores(caseDir).size(), 1u);
     EXPECT_EQ(logs.count("flush failed"), 1) << "the next flushes write to the fresh file";
+  }
+}
+
+// Bytes 32-39 of the file header: the first page of the free list and the number of free
+// pages. Pointing them past the end opens fine; only the integrity check finds it.
+constexpr long kFreeListOffset = 32;
+const std::string kFreeListPastTheEnd("\0\0\0\x63\0\0\0\x01", 8);
+
+// Overwrites bytes of a closed store file.
+void setFileBytes(const std::string& path, long offset, const std::string& bytes) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(offset);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// How the store file was left before its header was damaged.
+struct DamagedHeaderCase {
+  const char* name;
+  const char* sql;  // run on the intact file, through a connection of its own
+  bool leaveLog;    // that connection leaves its changes in the write-ahead log
+};
+
+TEST_F(StoreTest, AFileWithADamagedHeaderIsKeptAsideByteForByte) {
+  const DamagedHeaderCase cases[] = {
+      // switching it to a write-ahead log would rewrite its first page
+      {"rollback journal, 512-byte pages",
+       "PRAGMA journal_mode=DELETE; PRAGMA page_size=512; VACUUM;", false},
+      {"write-ahead log, as the store leaves it", "PRAGMA journal_mode=WAL", false},
+      // closing the connection that found the damage would merge the log into the file
+      {"write-ahead log holding a later commit",
+       "UPDATE kv SET value=1300 WHERE key='coins'", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileTestTempDir caseDir;
+    const std::string file = caseDir.file("store.sqlite");
+    {
+      auto store = KeyValueStore::open(file);
+      store->setInt("coins", 1200);
+      store->flush();
+    }
+    if (c.leaveLog) {
+      execLeavingTheLog(file, c.sql);
+    } else {
+      execOn(file, c.sql);
+    }
+    setFileBytes(file, kFreeListOffset, kFreeListPastTheEnd);
+    const std::string original = readFile(file);
+    const std::string originalLog = readFile(file + "-wal");
+    ASSERT_EQ(originalLog.empty(), !c.leaveLog);
+
+    eng::test::LogCapture logs;
+    auto store = KeyValueStore::open(file);
+    EXPECT_TRUE(logs.contains("damaged"));
+    EXPECT_EQ(store->getInt("coins", -1), -1) << "nothing of a damaged file is trusted";
+    store.reset();
+    const auto aside = asideStores(caseDir);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(readFile(aside[0]) == original)
+        << "the kept file is " << readFile(aside[0]).size() << " bytes, the original "
+        << original.size();
+    EXPECT_TRUE(readFile(aside[0] + "-wal") == originalLog) << "the log is kept as it was";
   }
 }
 

@@ -239,15 +239,89 @@ TEST_F(CoreTest, UserVariablesBringTheAccessCodeOnlyForTheOwnUser) {
 
 TEST_F(CoreTest, QuietEventsChangeNothing) {
   connectAndLogin();
+  const int room = server->joinRoom("table1", {gs::Variable::create("useServerBot", true)});
+  pump();
+  ASSERT_TRUE(gsClient->currentRoom);
+  const gs::RoomPtr joined = gsClient->currentRoom;
+  const std::string accessCode = gsClient->accessCode;
+  const int32_t lag = gsClient->lagValue;
   events.entries.clear();
   for (const char* type : {"CONNECTION_RETRY", "CONNECTION_RESUME", "DISCONNECT"}) {
     server->pushEvent(*gs::proto::makeEvent(type));
   }
-  server->refuseJoin("full", 1);
+  auto message = gs::proto::makeEvent(gs::proto::ev::kPublicMessage);
+  message->PutSFSObject(gs::proto::key::kSender, gs::proto::makeMember(kOpponentId, "other"));
+  message->PutUtfString(gs::proto::key::kMessage, "hello");
+  message->PutSFSObject(gs::proto::key::kRoom, gs::proto::makeMember(room, "table1"));
+  server->pushEvent(*message);
+  // A room added, and the joined room itself removed from the list: neither is joined or left.
+  auto added = gs::proto::makeEvent(gs::proto::ev::kRoomAdd);
+  added->PutSFSObject(gs::proto::key::kRoom, gs::proto::makeMember(room + 1, "lobby2"));
+  server->pushEvent(*added);
+  auto removed = gs::proto::makeEvent(gs::proto::ev::kRoomRemove);
+  removed->PutSFSObject(gs::proto::key::kRoom, gs::proto::makeMember(room, "table1"));
+  server->pushEvent(*removed);
   pump();
   EXPECT_TRUE(events.names().empty());
+  EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(gsClient->isConnectionAlive());
+  EXPECT_EQ(gsClient->currentRoom, joined);
+  EXPECT_TRUE(gsClient->useServerBot);
+  EXPECT_EQ(gsClient->accessCode, accessCode);
+  EXPECT_EQ(gsClient->lagValue, lag);
+  EXPECT_FALSE(gsClient->tableInfo);
+  EXPECT_TRUE(log.contains("Room add: lobby2"));
+  EXPECT_TRUE(log.contains("Room removed: table1"));
+  EXPECT_FALSE(log.contains("hello")) << "a chat line is neither shown nor logged";
+}
+
+TEST_F(CoreTest, ARefusedJoinLeavesNoRoom) {
+  connectAndLogin();
+  server->joinRoom("table1");
+  pump();
+  ASSERT_TRUE(gsClient->currentRoom);
+  events.entries.clear();
+  server->refuseJoin("full", 1);
+  pump();
+  EXPECT_FALSE(gsClient->currentRoom);
   EXPECT_TRUE(log.contains("Joined room error: Join Room Failure: full !"));
+  EXPECT_TRUE(events.names().empty());
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_TRUE(gsClient->isConnectionAlive());
+}
+
+// Nothing in this game calls these dispatchers; they pass the suits in the order each notice
+// declares.
+class SuitListener : public PlayerCallBack {
+ public:
+  void playerWinTheGame(int winnerSuit, int loserSuit) override {
+    calls.push_back({"win", winnerSuit, loserSuit});
+  }
+  void playerLoseTheGame(int loserSuit, int winnerSuit) override {
+    calls.push_back({"lose", loserSuit, winnerSuit});
+  }
+  struct Call {
+    std::string notice;
+    int first;
+    int second;
+    bool operator==(const Call& o) const {
+      return notice == o.notice && first == o.first && second == o.second;
+    }
+  };
+  std::vector<Call> calls;
+};
+
+TEST_F(CoreTest, WinAndLoseNoticesPassTheSuitsInTheirDeclaredOrder) {
+  SuitListener listener;
+  gsClient->addListeners(&listener);
+  auto params = gs::SFSObject::NewInstance();
+  params->PutInt("winnerSuit", 4);
+  params->PutInt("loserSuit", 1);
+  gsClient->playerWinTheGame(params);
+  gsClient->playerLoseTheGame(params);
+  gsClient->removeListeners(&listener);
+  const std::vector<SuitListener::Call> expected = {{"win", 4, 1}, {"lose", 1, 4}};
+  EXPECT_TRUE(listener.calls == expected);
 }
 
 TEST_F(CoreTest, LeavingTheRoomSendsTheRequestAlsoInNoRoom) {

@@ -2,6 +2,9 @@
 // retries and time-out, and the profile upload.
 #include "OnlineTestSupport.h"
 
+#include "app/UserController.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/HttpFake.h"
 #include "gameserver/wire/SFSDataType.h"
 
 namespace {
@@ -132,6 +135,39 @@ TEST_F(LoginTest, AtALaterLoginTheLocalProfileWinsAndIsUploadedWhenItDiffers) {
   }
 }
 
+TEST_F(LoginTest, EveryLoginChecksTheDailyBonusAndARegisteredOneFetchesItsAvatar) {
+  struct Case {
+    const char* what;
+    bool registered;
+    bool freshFacebookLogin;
+  };
+  const Case cases[] = {{"guest", false, false},
+                        {"registered, right after a Facebook login", true, true},
+                        {"registered, at a later start", true, false}};
+  eng::HttpClient::getInstance()->useFake();  // nothing leaves the machine
+  const std::string avatar = "https://pictures.test/1/picture?type=large";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.registered) {
+      becomeRegistered(c.freshFacebookLogin);
+      global()->setRegisterdUserAvatar(avatar);
+    }
+    UserController::getInstance();  // its own start fetches the avatar too
+    eng::HttpClient::getInstance()->clearSentRequests();
+    connectAndLogin(c.registered ? registeredData(3000, 1.0) : nullptr);
+    int timeChecks = 0;
+    int avatarFetches = 0;
+    for (const auto& request : eng::HttpClient::getInstance()->getSentRequests()) {
+      timeChecks += request.tag == "GET Time";
+      avatarFetches += request.url == avatar;
+    }
+    EXPECT_EQ(timeChecks, 1) << "the daily-bonus check asks the time service";
+    EXPECT_EQ(avatarFetches, c.registered ? 1 : 0);
+    gsClient->disconnectToServer();
+    global()->setIsRegisteredUser(0);
+  }
+}
+
 TEST_F(LoginTest, UploadsGoOnlyForARegisteredPlayerWhileConnected) {
   gsClient->submitUserStatistic();
   connect();
@@ -250,7 +286,14 @@ TEST_F(LoginTest, TheTransferQuestionComesOnceAfterASignUpWithResultTwo) {
     ASSERT_EQ(logins().size(), 2u) << "logs in again 1 s later";
     EXPECT_EQ(logins()[1].frame->GetSFSObject("params")->GetText("role"), std::string("user"));
     services->fbLoginPending = true;  // the sign-up followed a Facebook login
+    for (int block = 0; block < AppGlobal::kStatsBlockCount; ++block) {
+      global()->levelStats[block].gamesWon = 10 + block;
+    }
+    // Each "FB_LOGIN_LOGOUT_SUCCSESS" notes how many uploads had gone out by then.
+    EventRecorder signedIn({"FB_LOGIN_LOGOUT_SUCCSESS"},
+                           [this] { return std::to_string(sent("sustats_req").size()); });
     login(registeredData(700, 3.0));
+    signedIn.entries.clear();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(textOf(boxes()[0], "TextTitle"), "Login Success!");
     GeneralMessageBox* box = boxes()[0];
@@ -258,8 +301,16 @@ TEST_F(LoginTest, TheTransferQuestionComesOnceAfterASignUpWithResultTwo) {
     if (c.yes) {
       EXPECT_FLOAT_EQ(global()->getUserLevel(), 1.0f);
       EXPECT_EQ(global()->getUserCoins(), 0);
+      for (int block = 0; block < AppGlobal::kOnlineStatsBlock; ++block) {
+        EXPECT_EQ(global()->levelStats[block].gamesWon, 0) << "computer level " << block;
+      }
+      EXPECT_EQ(global()->levelStats[AppGlobal::kOnlineStatsBlock].gamesWon, 21)
+          << "the account keeps what the login brought";
       EXPECT_TRUE(sent("sustats_req").empty());
+      EXPECT_TRUE(signedIn.entries.empty());
     } else {
+      ASSERT_EQ(signedIn.entries.size(), 1u);
+      EXPECT_EQ(signedIn.entries[0].probe, "0") << "raised before the upload";
       EXPECT_FLOAT_EQ(global()->getRegisteredUserLevel(), 1.0f);
       EXPECT_EQ(global()->getRegisteredUserCoins(), 4000);
       EXPECT_EQ(global()->getCurrentLeveStats().gamesWon, 0);
@@ -355,6 +406,23 @@ TEST_F(SignUpTest, TheAnswerCancelsTheTimeOutAndASilentServerEndsInTheFailureBox
   EXPECT_EQ(newestTitle(), "Connect Facebook Fail");
 }
 
+TEST_F(SignUpTest, ASecondSignUpWithinTheTimeOutStartsItAgain) {
+  connectAndLogin();
+  services->showLoadingBox("");
+  gsClient->registerUser("");
+  runFor(5.0);
+  gsClient->registerUser("");
+  ASSERT_EQ(sent("sreq").size(), 2u);
+  runFor(BaseGameServer::kSignUpTimeOut - 0.1);
+  EXPECT_NE(services->getLoadingBox(), nullptr) << "the first request's time-out was replaced";
+  EXPECT_TRUE(boxes().size() == 1u);
+  runFor(0.2);
+  EXPECT_EQ(services->getLoadingBox(), nullptr);
+  EXPECT_EQ(newestTitle(), "Connect Facebook Fail");
+  runFor(BaseGameServer::kSignUpTimeOut);
+  EXPECT_EQ(boxes().size(), 1u) << "one time-out, not one per request";
+}
+
 TEST_F(SignUpTest, ResultOneRegistersLogsOutAndLogsInASecondLater) {
   connectAndLogin();
   gsClient->registerUser("");
@@ -366,6 +434,28 @@ TEST_F(SignUpTest, ResultOneRegistersLogsOutAndLogsInASecondLater) {
   ASSERT_EQ(logins().size(), 2u);
   login();
   EXPECT_TRUE(boxes().empty()) << "no transfer question after result 1";
+}
+
+// The sign-up's log-out leaves the flag as it was; only the refusal of the login that follows
+// says that the session is no longer logged in.
+TEST_F(SignUpTest, ALoginRefusedAfterTheSignUpsLogOutLetsNoRequestOut) {
+  connectAndLogin();
+  gsClient->registerUser("");
+  signUpAnswer(1);
+  runFor(1.05);
+  ASSERT_EQ(logins().size(), 2u);
+  server->refuseLogin("Bad credentials", BaseGameServer::kLoginErrorAskUser);
+  pump();
+  EXPECT_FALSE(gsClient->loggedIn);
+  EXPECT_FALSE(gsClient->isConnectionAlive());
+
+  EXPECT_FALSE(gsClient->quickJoinTable(GameDetailOnline()));
+  EXPECT_TRUE(gsClient->pendingQuickJoin);
+  EXPECT_EQ(logins().size(), 3u) << "it logs in instead";
+  global()->setIsRegisteredUser(0);
+  gsClient->registerUser("");
+  EXPECT_TRUE(sent("quick_join_req").empty());
+  EXPECT_EQ(sent("sreq").size(), 1u) << "only the first sign-up went out";
 }
 
 TEST_F(SignUpTest, AnyOtherResultFailsAndOkReconnectsWithoutASecondLogin) {

@@ -273,6 +273,43 @@ TEST_F(OnlineTableTest, EachCommandPlaysOnlyInTheOpponentsTurn) {
   }
 }
 
+// The opponent deals, so the up-card is offered to it first, once its end of deal has come:
+// its answer to the offer cannot come before that.
+TEST_F(OnlineTableTest, WhenTheOpponentDealsItsAnswerBeforeItsEndOfDealIsDropped) {
+  struct Case {
+    const char* answer;
+    HandPhase phaseAfter;  // once it plays after the end of deal
+    Seat seatAfter;
+  };
+  const Case cases[] = {{"cmd_pass", HandPhase::kUpCardOffer, kPlayerSeat},
+                        {"cmd_pick_discard", HandPhase::kDiscard, kOpponentSeat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    openTable(makeDeal(false), false);
+    ASSERT_EQ(phase(), HandPhase::kUpCardOffer);
+    ASSERT_EQ(toAct(), kOpponentSeat);
+    log.clear();
+    command(c.answer);
+    settle();
+    EXPECT_TRUE(log.contains("dropped")) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(table->getAskedOpponent());
+    EXPECT_EQ(phase(), HandPhase::kUpCardOffer);
+    EXPECT_EQ(toAct(), kOpponentSeat);
+    EXPECT_EQ(table->getOpponentNode()->getVecCards().size(), 10u);
+    EXPECT_EQ(table->getWaitingCommandCount(), 0u);
+
+    // After its end of deal the same answer plays.
+    command("cmd_finish_deal");
+    ASSERT_TRUE(table->getAskedOpponent());
+    log.clear();
+    command(c.answer);
+    settle();
+    EXPECT_FALSE(log.contains("dropped")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(phase(), c.phaseAfter) << phaseText(phase());
+    EXPECT_EQ(toAct(), c.seatAfter);
+  }
+}
+
 TEST_F(OnlineTableTest, OpponentsDiscardShowsTheRelayedCardInItsHandAndOnThePile) {
   openTable(makeDeal(false));
   opponentDiscards();

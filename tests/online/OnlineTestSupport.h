@@ -16,7 +16,7 @@
 #include "gameserver/wire/SFSArray.h"
 #include "gameserver/wire/SFSObject.h"
 #include "online/BaseGameServer.h"
-#include "online/ServerCommand.h"
+#include "protocol/ServerCommand.h"
 #include "ui/GeneralMessageBox.h"
 
 // Every custom event the game-server client raises but the lag notice (every ping raises it;

@@ -368,6 +368,30 @@ TEST_F(TableFlowTest, QuickJoinCarriesTheProfileAndTheRequest) {
   EXPECT_FALSE(gsClient->pendingQuickJoin);
 }
 
+TEST_F(TableFlowTest, AQuickJoinThatCannotBeBuiltIsNeitherSentNorWaitingForALogin) {
+  struct Case {
+    size_t nameBytes;
+    bool sent;
+  };
+  // A display name of the longest UtfString, and one byte more.
+  for (const Case c : {Case{gs::kMaxUtfStringBytes, true}, Case{gs::kMaxUtfStringBytes + 1, false}}) {
+    SCOPED_TRACE(c.nameBytes);
+    server->clearRequests();
+    gsClient->pendingQuickJoin = false;
+    global()->setGuestUserDisplayName(std::string(c.nameBytes, 'a'));
+    const int connections = server->connectionCount();
+    GameDetailOnline request;
+    request.gameBet = 700;
+    EXPECT_EQ(gsClient->quickJoinTable(request), c.sent);
+    EXPECT_EQ(sent("quick_join_req").size(), c.sent ? 1u : 0u);
+    EXPECT_FALSE(gsClient->pendingQuickJoin);
+    EXPECT_EQ(server->connectionCount(), connections) << "no connection is started";
+    EXPECT_TRUE(gsClient->isConnectionAlive());
+    EXPECT_EQ(gsClient->quickJoinDetail.gameBet, 700) << "kept, sent or not";
+  }
+  EXPECT_TRUE(log.contains("quick join not sent"));
+}
+
 TEST_F(TableFlowTest, TableCommandsCarryTheLastDiscardAndGameOverBothSeats) {
   seatAtTable();
   startMatch(handOf(true));

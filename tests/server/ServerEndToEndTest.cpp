@@ -297,17 +297,8 @@ TEST_F(ServerEndToEndTest, SignUpLoginKickAndAccountsSurviveARestart) {
   startServer({"--token-file", tokens}, dir);
 
   auto signUp = [&](WireClient& c, const std::string& token) {
-    auto p = SFSObject::NewInstance();
-    putUserInfo(*p, 3000, false, 2);
-    p->PutText("username", "velmorix.4242");
-    p->PutText("password", "4242velmorix");
-    p->PutText("fbAccessToken", token);
-    p->PutUtfString("displayname", "Registered One");
-    p->PutText("email", "");
-    p->PutText("appGroup", "velmorix");
-    p->PutText("avartar", "http://pictures/4242");
-    p->PutText("ac", c.accessCode);
-    c.sendExtension("sreq", p);
+    c.sendExtension("sreq",
+                    signUpParams("velmorix.4242", "4242velmorix", token, c.accessCode, 3000, false, 2));
     return c.waitResponse("sreq");
   };
   auto g = guest();

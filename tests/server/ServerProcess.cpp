@@ -115,10 +115,15 @@ void WireClient::loginGuest(const std::string& zone) {
 }
 
 void WireClient::loginRegistered(const std::string& fbId, const std::string& token) {
+  loginAs("velmorix." + fbId, fbId + "velmorix", token);
+}
+
+void WireClient::loginAs(const std::string& user, const std::string& password,
+                         const std::string& token) {
   auto frame = proto::makeRequest(proto::op::kLogin);
   frame->PutUtfString(proto::key::kZone, "GinRummy");
-  frame->PutUtfString(proto::key::kUser, "velmorix." + fbId);
-  frame->PutUtfString(proto::key::kPass, fbId + "velmorix");
+  frame->PutUtfString(proto::key::kUser, user);
+  frame->PutUtfString(proto::key::kPass, password);
   auto params = gs::SFSObject::NewInstance();
   params->PutText("role", "user");
   params->PutText("fbAccessToken", token);
@@ -212,6 +217,23 @@ void putUserInfo(gs::SFSObject& o, int chip, bool registered, int won) {
   o.PutInt("gameBigGins", 0);
   o.PutInt("gameUndercut", 0);
   o.PutInt("gameHighScore", 0);
+}
+
+boost::shared_ptr<gs::SFSObject> signUpParams(const std::string& user, const std::string& password,
+                                              const std::string& token,
+                                              const std::string& accessCode, int chip,
+                                              bool registered, int won) {
+  auto p = gs::SFSObject::NewInstance();
+  putUserInfo(*p, chip, registered, won);
+  p->PutText("username", user);
+  p->PutText("password", password);
+  p->PutText("fbAccessToken", token);
+  p->PutUtfString("displayname", "Registered One");
+  p->PutText("email", "");
+  p->PutText("appGroup", "velmorix");
+  p->PutText("avartar", "http://pictures/4242");
+  p->PutText("ac", accessCode);
+  return p;
 }
 
 boost::shared_ptr<gs::SFSObject> quickJoinParams(int mode, int bet, bool registered) {

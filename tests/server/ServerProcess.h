@@ -42,7 +42,11 @@ class WireClient {
   void sendRaw(const std::vector<uint8_t>& bytes);
   void sendExtension(const std::string& cmd, boost::shared_ptr<gs::SFSObject> params);
   void loginGuest(const std::string& zone = "GinRummy");
+  // The registered login of the account word's name for the Facebook id, its password and
+  // the token.
   void loginRegistered(const std::string& fbId, const std::string& token);
+  // A registered login with any name and password.
+  void loginAs(const std::string& user, const std::string& password, const std::string& token);
 
   // The next frame within the time, or null (time-out or closed).
   boost::shared_ptr<gs::SFSObject> next(int timeoutMs = 3000);
@@ -69,6 +73,11 @@ class WireClient {
 
 // The nine profile keys of the game's requests.
 void putUserInfo(gs::SFSObject& o, int chip, bool registered, int won = 0);
+// A guest's "sreq" for the account name and password, with the profile and access code.
+boost::shared_ptr<gs::SFSObject> signUpParams(const std::string& user, const std::string& password,
+                                              const std::string& token,
+                                              const std::string& accessCode, int chip = 3000,
+                                              bool registered = false, int won = 0);
 boost::shared_ptr<gs::SFSObject> quickJoinParams(int mode = 3, int bet = 500,
                                                  bool registered = false);
 boost::shared_ptr<gs::SFSObject> tableCommand(const std::string& cmd, int card = 0);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Names of the game-server extension requests and responses.
+// The game's own messages on top of the wire, spelled once for the client and the development
+// server. Names of the game-server extension requests and responses.
 namespace ServerCommand {
 
 constexpr const char* kSignUpReq = "sreq";
@@ -21,7 +22,8 @@ constexpr const char* kPlayingGameCmdRes = "playing_game_cmd_res";
 }  // namespace ServerCommand
 
 // Names of the table commands inside "playing_game_cmd_req" and "playing_game_cmd_res". The
-// received ones are raised as custom events of the same name.
+// received ones are raised as custom events of the same name. protocol/TableCommandMoves.h maps
+// them to the moves of the hand.
 namespace PlayingGameCommand {
 
 constexpr const char* kFinishDeal = "cmd_finish_deal";
