@@ -751,7 +751,8 @@ void GamePlayScene::onClick(eng::Object* sender) {
     }));
   } else if (name == "btnSortBySuite" || name == "btnSortByRange") {
     AppGlobal::getInstance()->setSortByMode(name == "btnSortBySuite" ? 1 : 0);
-    if (playerNode) playerNode->refreshDisplaySettings();
+    // The hand slides into the new order even when its last card stays last.
+    if (playerNode) playerNode->refreshDisplaySettings(true, true);
   } else if (name == "btnCloseNotify") {
     closeNotify(true);
   }
