@@ -352,7 +352,7 @@ TEST_F(MainMenuLayerTest, TheJavaSideHearsOnceThatTheGameHasLoaded) {
 // from the first menu on, before any table has been opened.
 TEST_F(MainMenuLayerTest, BuildingTheMenuRegistersTheCardWidgetsReader) {
   eng::ui::LayoutLoader* loader = eng::ui::LayoutLoader::getInstance();
-  ASSERT_FALSE(loader->isReaderRegistered(CardComponent::kReaderName)) << "a fresh engine";
+  loader->unregisterReader(CardComponent::kReaderName);  // as in a process that never dealt
   {
     eng::test::LogCapture quiet;
     EXPECT_EQ(nullptr, loader->createNode(CardComponent::kLayoutFile)) << "no reader, no card";
