@@ -429,6 +429,10 @@ void GamePlayScene::makeNotifyLabel() {
     label->setLineSpacing(kNotifyLineSpacing);
     label->setTextVerticalAlignment(eng::TextVAlignment::CENTER);
     label->setTextHorizontalAlignment(model->getTextHorizontalAlignment());
+    // A long notice shrinks into the panel rather than running past it.
+    label->setOverflow(eng::ui::Text::Overflow::SHRINK);
+    label->enableOutline(model->getEffectColor(), model->getOutlineSize());
+    label->enableShadow(model->getShadowColor(), model->getShadowOffset(), 0);
     label->setTextColor(model->getTextColor());
     PanelNotify->addChild(label);
   }
