@@ -277,6 +277,23 @@ TEST_F(GamePlaySceneLayoutTest, ANoticeTurnsInHoldsFiveSecondsAndTurnsOut) {
   host.runFor(6.0);
   EXPECT_EQ(180.0f, notifyAngle()) << "no turn left pending";
 
+  // Up to two lines keep a margin in the panel's height; three take all of it.
+  const float h = notify()->getContentSize().height;
+  struct Lines {
+    std::string text;
+    int lines;
+    float areaHeight;
+  };
+  const std::string words = "Your opponent is taking a long time to move, please wait";
+  for (const Lines& c : {Lines{"Short", 1, 0.85f * h}, Lines{words, 2, 0.85f * h},
+                         Lines{words + " and a little longer", 3, h}}) {
+    SCOPED_TRACE(c.text);
+    table->showNotify(c.text);
+    EXPECT_EQ(c.lines, label->getStringNumLines());
+    EXPECT_FLOAT_EQ(c.areaHeight, label->getTextAreaSize().height);
+    EXPECT_EQ(30, label->getRenderingFontSize());
+  }
+
   // An overlong notice shrinks into the panel's width.
   const std::string longText(200, 'w');
   table->showNotify(longText);
