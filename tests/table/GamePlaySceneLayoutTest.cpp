@@ -144,6 +144,45 @@ TEST_F(GamePlaySceneLayoutTest, ATurnDuringTheDealIsLaidOutAtTheFirstRetryAfterI
   }
 }
 
+// Once a hand is declared, a turn of the screen re-places the panels but leaves every card
+// where the declaration and the reveal put it (a spread would pull the reveal's cards back into
+// the fans); once the reveal shows, the stock's count stays where it was too.
+TEST_F(GamePlaySceneLayoutTest, AfterADeclarationATurnMovesThePanelsButNoCard) {
+  auto cardPositions = [this] {
+    std::vector<eng::Vec2> positions;
+    for (BasePlayerNode* hand : {static_cast<BasePlayerNode*>(table->getPlayerNode()),
+                                 static_cast<BasePlayerNode*>(table->getOpponentNode())}) {
+      for (CardComponent* card : hand->getCardComponents()) positions.push_back(card->getPosition());
+    }
+    return positions;
+  };
+  struct Moment {
+    const char* what;
+    bool roundOver;
+  };
+  for (const Moment& m : {Moment{"declared, before the reveal", false},
+                          Moment{"the reveal shown", true}}) {
+    SCOPED_TRACE(m.what);
+    ASSERT_NE(startMatch(GModeClassic, true), nullptr);
+    ASSERT_TRUE(playUntil([this, &m] {
+      return m.roundOver ? table->isRoundOver
+                         : table->getHandModel().isDeclared() && !table->getPlayerNode()->isInPlay();
+    }));
+    if (m.roundOver) host.runFor(3.0);  // the reveal has laid the hands out
+    ASSERT_EQ(m.roundOver, table->isRoundOver);
+    ASSERT_TRUE(table->getHandModel().isDeclared());
+    const std::vector<eng::Vec2> before = cardPositions();
+    const eng::Vec2 countBefore = node("labelCardsRemain")->getPosition();
+    turnScreen(true);
+    host.step();
+    EXPECT_TRUE(laidOutFor(true)) << "the panels follow the turn";
+    EXPECT_EQ(before, cardPositions()) << "no card is pulled back into a fan";
+    if (m.roundOver) EXPECT_EQ(countBefore, node("labelCardsRemain")->getPosition());
+    turnScreen(false);
+    freshScene();
+  }
+}
+
 // The background follows the setting; the second background shows the same picture from
 // background 2 on. The deadwood panel follows its setting and the arrows show fully.
 TEST_F(GamePlaySceneLayoutTest, ChangeSkinLoadsTheBackgroundAndShowsTheSecondOneFromTwoOn) {
