@@ -177,7 +177,9 @@ TEST_F(GamePlaySceneLayoutTest, AfterADeclarationATurnMovesThePanelsButNoCard) {
     host.step();
     EXPECT_TRUE(laidOutFor(true)) << "the panels follow the turn";
     EXPECT_EQ(before, cardPositions()) << "no card is pulled back into a fan";
-    if (m.roundOver) EXPECT_EQ(countBefore, node("labelCardsRemain")->getPosition());
+    if (m.roundOver) {
+      EXPECT_EQ(countBefore, node("labelCardsRemain")->getPosition());
+    }
     turnScreen(false);
     freshScene();
   }
