@@ -148,7 +148,9 @@ TEST_F(UiTest, ShrinkingTextTakesTheLargestFontSizeThatFitsItsArea) {
     EXPECT_EQ(c.used, t->getRenderingFontSize());
     EXPECT_EQ(c.lines, t->getStringNumLines());
     EXPECT_EQ(20, t->getFontSize()) << "the font size itself stays";
-    if (c.area.width > 0 && c.area.height > 0) EXPECT_EQ(c.area, t->getContentSize());
+    if (c.area.width > 0 && c.area.height > 0) {
+      EXPECT_EQ(c.area, t->getContentSize());
+    }
   }
   // Without shrinking, or without an area, the font size is kept.
   Text* plain = Text::create("0123456789", "", 20);
