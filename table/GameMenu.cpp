@@ -101,9 +101,11 @@ eng::Label* GameMenu::addLabel(const char* name, const char* text, float size,
 
 void GameMenu::place() {
   refreshVisibleArea();
+  // The visible area is given in world points; the pieces are placed in the menu's own.
+  const eng::Vec2 origin = convertToNodeSpace(visibleOrigin);
   backdrop->setContentSize(visibleSize);
-  backdrop->setPosition(visibleOrigin);
-  popup->setPosition(visibleOrigin + eng::Vec2(visibleSize.width / 2, visibleSize.height / 2));
+  backdrop->setPosition(origin);
+  popup->setPosition(origin + eng::Vec2(visibleSize.width / 2, visibleSize.height / 2));
 }
 
 void GameMenu::showSpeedState() {
