@@ -23,6 +23,7 @@
 #include "online/BaseGameServer.h"
 #include "platform/GeneralXBridge.h"
 #include "screens/GameModeLayer.h"
+#include "table/CardComponent.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ MainMenuLayer* MainMenuLayer::create() {
 }
 
 MainMenuLayer* MainMenuLayer::newInstance() {
+  // Card widgets inside the menu's layout build through their own reader.
+  CardComponent::doRegistReaderObject();
   doRegistReaderObject();
   eng::ui::LayoutLoader* loader = eng::ui::LayoutLoader::getInstance();
   auto* layer = dynamic_cast<MainMenuLayer*>(loader->createNode(kLayoutFile));

@@ -114,7 +114,7 @@ void BasePlayerNode::runAfter(float delay, std::function<void()> fn) {
 void BasePlayerNode::playEffect(const char* file) const { AppGlobal::getInstance()->playEffect(file); }
 
 void BasePlayerNode::placeCard(CardComponent* card, const eng::Vec2& position, float rotation,
-                               const eng::Size& size, float duration) {
+                               const eng::Size& size, float duration, bool easeMove) {
   card->stopAllActionsByTag(kCardMoveTag);
   if (duration <= 0) {
     card->setRotation(rotation);
@@ -127,8 +127,9 @@ void BasePlayerNode::placeCard(CardComponent* card, const eng::Vec2& position, f
     }
     return;
   }
+  eng::IntervalAction* moveTo = eng::MoveTo::create(duration, position);
   eng::Spawn* move = eng::Spawn::create(
-      eng::RotateTo::create(duration, rotation), eng::MoveTo::create(duration, position),
+      eng::RotateTo::create(duration, rotation), easeMove ? easeOut(moveTo) : moveTo,
       easeOut(eng::SkewTo::create(duration, 0, 0)), easeOut(SizeTo::create(duration, size)));
   move->setTag(kCardMoveTag);
   card->runAction(move);
@@ -306,14 +307,14 @@ void BasePlayerNode::arrangeCards(bool animate, Callback then, bool force) {
   spreadCards(animate, then, -1);
 }
 
-bool BasePlayerNode::refreshDisplaySettings() {
+bool BasePlayerNode::refreshDisplaySettings(bool animate, bool force) {
   if (!isInPlay()) {
     eng::log("KorvaneLog: display settings kept for the hand's next arrangement (%s)",
              playEnded ? "the hand is over" : "still dealing");
     return false;
   }
   if (!AppGlobal::getInstance()->getPlayDoubleTap(true)) selectedCardComponent = nullptr;
-  arrangeCards(false, nullptr, false);
+  arrangeCards(animate, nullptr, force);
   return true;
 }
 
@@ -345,13 +346,13 @@ bool BasePlayerNode::selectNewCardComponent(CardComponent* card) {
   const eng::Size size = d > 0 ? handCardSize() : eng::Size();
   if (selectedCardComponent) {
     placeCard(selectedCardComponent, selectedCardComponent->getHomePosition(),
-              selectedCardComponent->getHomeRotation(), size, d);
+              selectedCardComponent->getHomeRotation(), size, d, true);
     selectedCardComponent = nullptr;
   }
   selectedCardComponent = card;
   const LiftOffset lift = liftOffset(card->getHomeRotation(), card->getBoundingBox().size.height);
   placeCard(card, card->getHomePosition() + eng::Vec2(lift.dx, lift.dy), card->getHomeRotation(),
-            size, d);
+            size, d, true);
   return true;
 }
 

@@ -124,10 +124,11 @@ class BasePlayerNode : public BaseLayer {
   // 1 for an opponent's hand, 3 for any other.
   virtual int getNodePosition() const { return 3; }
 
-  // A display setting (double tap, sorting, melds) changed: in play the hand re-arranges at
-  // once; while dealing, after a declaration or in the reveal the setting only waits for the
-  // hand's next arrangement and no card moves. True when the hand was re-arranged.
-  bool refreshDisplaySettings();
+  // A display setting (double tap, sorting, melds) changed: in play the hand re-arranges
+  // (arrangeCards(animate, none, force)); while dealing, after a declaration or in the reveal
+  // the setting only waits for the hand's next arrangement and no card moves. True when the
+  // hand was re-arranged.
+  bool refreshDisplaySettings(bool animate = false, bool force = false);
   // The deal is over and the table plays the hand (set by the hand's first arrangement).
   bool isInPlay() const { return playStarted && !playEnded; }
 
@@ -170,9 +171,11 @@ class BasePlayerNode : public BaseLayer {
   // movement never loses it.
   void runAfter(float delay, std::function<void()> fn);
   // Moves the card to position, rotation and size over duration (at once for 0), as the
-  // card's one tagged movement: a movement already running on it stops first.
+  // card's one tagged movement: a movement already running on it stops first. The move slows
+  // into its end (ease-out) when easeMove is set, as a lift and its drop do; a spread moves
+  // evenly.
   static void placeCard(CardComponent* card, const eng::Vec2& position, float rotation,
-                        const eng::Size& size, float duration);
+                        const eng::Size& size, float duration, bool easeMove = false);
   // Marks the hand's play over (declaration, reveal): display changes move nothing any more.
   void endPlay();
   // Rebuilds the widget list in the order of vecCards (each number takes its first unused

@@ -430,6 +430,10 @@ void GamePlayScene::makeNotifyLabel() {
     label->setLineSpacing(kNotifyLineSpacing);
     label->setTextVerticalAlignment(eng::TextVAlignment::CENTER);
     label->setTextHorizontalAlignment(model->getTextHorizontalAlignment());
+    // A long notice shrinks into the panel rather than running past it.
+    label->setOverflow(eng::ui::Text::Overflow::SHRINK);
+    label->enableOutline(model->getEffectColor(), model->getOutlineSize());
+    label->enableShadow(model->getShadowColor(), model->getShadowOffset(), 0);
     label->setTextColor(model->getTextColor());
     PanelNotify->addChild(label);
   }
@@ -752,7 +756,8 @@ void GamePlayScene::onClick(eng::Object* sender) {
     }));
   } else if (name == "btnSortBySuite" || name == "btnSortByRange") {
     AppGlobal::getInstance()->setSortByMode(name == "btnSortBySuite" ? 1 : 0);
-    if (playerNode) playerNode->refreshDisplaySettings();
+    // The hand slides into the new order even when its last card stays last.
+    if (playerNode) playerNode->refreshDisplaySettings(true, true);
   } else if (name == "btnCloseNotify") {
     closeNotify(true);
   }

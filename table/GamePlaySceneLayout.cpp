@@ -148,7 +148,9 @@ void GamePlayScene::fixNotifyPanel() {
   if (!label) return;
   const float width = PanelNotify->getContentSize().width - 100;
   label->setAnchorPoint(eng::Vec2(0, 0.5f));
-  label->setTextAreaSize(eng::Size(width, label->getStringNumLines() <= 2 ? 0.85f * h : h));
+  // The lines are counted in the panel's full height; up to two lines keep a margin.
+  label->setTextAreaSize(eng::Size(width, h));
+  if (label->getStringNumLines() <= 2) label->setTextAreaSize(eng::Size(width, 0.85f * h));
   auto* model = getChildByNameRecursively<eng::ui::Text>("TextMessage", PanelNotify);
   const float x = model ? PanelNotify->convertToNodeSpace(getTopLeftPosInRealWorld(model)).x : 20;
   label->setPosition(eng::Vec2(x, 0.5f * h));

@@ -83,17 +83,10 @@ void Label::setDimensions(float width, float height) {
 
 void Label::relayout() {
   _renderingFontSize = _style.fontSize;
-  _layout = _style.measure(_text, _dimensions.width);
-  if (_overflow == Overflow::SHRINK && (_dimensions.width > 0 || _dimensions.height > 0)) {
-    auto fits = [this](const TextLayout& l) {
-      bool widthOk = _dimensions.width <= 0 || l.size.width <= _dimensions.width;
-      bool heightOk = _dimensions.height <= 0 || l.size.height <= _dimensions.height;
-      return widthOk && heightOk;
-    };
-    while (!fits(_layout) && _renderingFontSize > 1.0f) {
-      _renderingFontSize -= 1.0f;
-      _layout = _style.measure(_text, _renderingFontSize, _dimensions.width);
-    }
+  if (_overflow == Overflow::SHRINK) {
+    _layout = _style.measureToFit(_text, _dimensions, &_renderingFontSize);
+  } else {
+    _layout = _style.measure(_text, _dimensions.width);
   }
   Size size = _layout.size;
   if (_dimensions.width > 0) size.width = _dimensions.width;

@@ -11,7 +11,7 @@ namespace eng {
 // An engine-drawn text.
 class Label : public Node {
  public:
-  enum class Overflow { NONE, CLAMP, SHRINK, RESIZE_HEIGHT };
+  using Overflow = TextOverflow;
   enum class LabelEffect { NORMAL, OUTLINE, SHADOW, GLOW };
 
   static Label* create();

@@ -79,6 +79,23 @@ TextLayout TextLayout::measure(const std::string& text, float fontSize, float li
   return layout;
 }
 
+TextLayout TextStyle::measureToFit(const std::string& text, const Size& box,
+                                   float* usedSize) const {
+  auto fits = [&box](const TextLayout& layout) {
+    const bool widthOk = box.width <= 0 || layout.size.width <= box.width;
+    const bool heightOk = box.height <= 0 || layout.size.height <= box.height;
+    return widthOk && heightOk;
+  };
+  float size = fontSize;
+  TextLayout layout = measure(text, size, box.width);
+  while (!fits(layout) && size > 1.0f) {
+    size = std::max(1.0f, size - 1.0f);
+    layout = measure(text, size, box.width);
+  }
+  if (usedSize) *usedSize = size;
+  return layout;
+}
+
 void TextStyle::enableOutline(const Color4B& color, int size) {
   outlineEnabled = true;
   outlineColor = color;

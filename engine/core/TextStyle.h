@@ -9,6 +9,9 @@ namespace eng {
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
+// What a text does that does not fit its box: NONE and CLAMP keep the font size (the box cuts
+// it), SHRINK lowers the font size until the text fits, RESIZE_HEIGHT lets the box grow down.
+enum class TextOverflow { NONE, CLAMP, SHRINK, RESIZE_HEIGHT };
 
 // Deterministic text measurement shared by labels and text widgets: every code point
 // advances fontSize / 2, a line is fontSize + lineSpacing high, "\n" breaks a line and, with a
@@ -53,6 +56,10 @@ struct TextStyle {
   TextLayout measure(const std::string& text, float maxWidth /* 0: no wrap */) const {
     return measure(text, fontSize, maxWidth);
   }
+  // The layout at the largest font size, from fontSize down by whole points to 1 at the least,
+  // whose lines (wrapped within the box's width) fit the box; a zero side of the box sets no
+  // limit that way. The size used goes to *usedSize.
+  TextLayout measureToFit(const std::string& text, const Size& box, float* usedSize) const;
 };
 
 }  // namespace eng

@@ -624,7 +624,7 @@ void Renderer::Impl::drawLabel(Label* label) {
 
 void Renderer::Impl::drawText(ui::Text* widget) {
   TextBlock block;
-  block.fontSize = widget->getFontSize();
+  block.fontSize = widget->getRenderingFontSize();
   block.lineSpacing = widget->getLineSpacing();
   block.lines = widget->getLines();
   block.box = widget->getContentSize();

@@ -47,8 +47,18 @@ void Text::setTextAreaSize(const Size& size) {
   if (!isAutoSize()) setContentSize(size);
 }
 
+void Text::setOverflow(Overflow overflow) {
+  _overflow = overflow;
+  relayout();
+}
+
 void Text::relayout() {
-  _layout = _style.measure(_text, _areaSize.width);
+  _renderingFontSize = _style.fontSize;
+  if (_overflow == Overflow::SHRINK) {
+    _layout = _style.measureToFit(_text, _areaSize, &_renderingFontSize);
+  } else {
+    _layout = _style.measure(_text, _areaSize.width);
+  }
   adaptContentSize();
 }
 
@@ -64,6 +74,8 @@ void Text::copySpecialProperties(Widget* model) {
   _text = t->_text;
   _style = t->_style;
   _areaSize = t->_areaSize;
+  _overflow = t->_overflow;
+  _renderingFontSize = t->_renderingFontSize;
   _layout = t->_layout;
   // The model's content size (copied with the node) stays; auto-size follows the model.
 }
@@ -72,6 +84,7 @@ void Text::describe(std::string& out) const {
   Widget::describe(out);
   out += " text=" + quoted(_text);
   out += " font=" + quoted(_style.fontName) + "/" + number(_style.fontSize);
+  if (_renderingFontSize != _style.fontSize) out += " shrunkTo=" + number(_renderingFontSize);
   if (_style.textColor != Color4B::WHITE) out += " textColor=" + colorText(_style.textColor);
 }
 

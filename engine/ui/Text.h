@@ -57,6 +57,14 @@ class Text : public Widget {
   // A fixed text area: lines wrap within its width; the content size is the area.
   void setTextAreaSize(const Size& size);
   const Size& getTextAreaSize() const { return _areaSize; }
+  // SHRINK: a text that does not fit the text area is measured and drawn at the largest whole
+  // font size (down to 1) at which it does; any other value keeps the font size (the area cuts
+  // what overflows). Without a text area nothing shrinks.
+  using Overflow = TextOverflow;
+  void setOverflow(Overflow overflow);
+  Overflow getOverflow() const { return _overflow; }
+  // The font size the lines are measured and drawn at: the font size, or less when shrunk.
+  float getRenderingFontSize() const { return _renderingFontSize; }
   // The measured size of the string (whatever the content size).
   Size getTextSize() const { return _layout.size; }
   int getStringNumLines() const { return static_cast<int>(_layout.lines.size()); }
@@ -77,6 +85,8 @@ class Text : public Widget {
   std::string _text;
   TextStyle _style{20.0f};
   Size _areaSize;  // zero: the size follows the text
+  Overflow _overflow = Overflow::NONE;
+  float _renderingFontSize = 20.0f;  // the font size of _layout
   TextLayout _layout;
 };
 

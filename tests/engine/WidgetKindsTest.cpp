@@ -107,6 +107,66 @@ TEST_F(UiTest, TextSizeFollowsTheStringUnlessAnAreaIsSet) {
   EXPECT_EQ(Size(180, 20), fixed->getContentSize());
 }
 
+// Shrink-to-fit: the largest whole font size at which the wrapped lines fit the text area.
+// Each code point advances half the font size and a line is font size + spacing high.
+TEST_F(UiTest, ShrinkingTextTakesTheLargestFontSizeThatFitsItsArea) {
+  struct Case {
+    const char* what;
+    const char* text;
+    float spacing;
+    Size area;
+    float used;
+    int lines;
+  } cases[] = {
+      {"exactly as wide as the area", "0123456789", 0, {100, 20}, 20, 1},
+      {"one point wider", "0123456789", 0, {99, 20}, 19, 1},
+      {"no height limit", "0123456789", 0, {60, 0}, 12, 1},
+      {"two lines exactly as high", "aaaa bbbb cccc", 0, {100, 40}, 20, 2},
+      {"two lines one point too high", "aaaa bbbb cccc", 0, {100, 39}, 19, 2},
+      {"fits only once a line takes three words", "aaaa bbbb cccc dddd eeee", 0, {100, 40}, 14, 2},
+      {"negative spacing lowers the lines", "aaaa bbbb cccc", -5, {100, 30}, 20, 2},
+      {"no width limit", "a\nb\nc", 0, {0, 30}, 10, 3},
+      {"stops at one point", "0123456789", 0, {1, 1}, 1, 1},
+      {"fits: unchanged", "Gin", 0, {200, 100}, 20, 1},
+      {"empty", "", 0, {10, 10}, 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::TextStyle style(20);
+    style.lineSpacing = c.spacing;
+    float used = 0;
+    const eng::TextLayout layout = style.measureToFit(c.text, c.area, &used);
+    EXPECT_EQ(c.used, used);
+    EXPECT_EQ(c.lines, static_cast<int>(layout.lines.size()));
+
+    // The text widget measures and draws at that size and keeps its area.
+    Text* t = Text::create("", "", 20);
+    t->setLineSpacing(c.spacing);
+    t->setTextAreaSize(c.area);
+    t->setOverflow(Text::Overflow::SHRINK);
+    t->setString(c.text);
+    EXPECT_EQ(c.used, t->getRenderingFontSize());
+    EXPECT_EQ(c.lines, t->getStringNumLines());
+    EXPECT_EQ(20, t->getFontSize()) << "the font size itself stays";
+    if (c.area.width > 0 && c.area.height > 0) {
+      EXPECT_EQ(c.area, t->getContentSize());
+    }
+  }
+  // Without shrinking, or without an area, the font size is kept.
+  Text* plain = Text::create("0123456789", "", 20);
+  plain->setTextAreaSize(Size(99, 20));
+  EXPECT_EQ(20, plain->getRenderingFontSize());
+  Text* free = Text::create("0123456789", "", 20);
+  free->setOverflow(Text::Overflow::SHRINK);
+  EXPECT_EQ(20, free->getRenderingFontSize());
+  EXPECT_EQ(Size(100, 20), free->getContentSize());
+  // A larger area lets the text grow back to its font size.
+  free->setTextAreaSize(Size(50, 20));
+  EXPECT_EQ(10, free->getRenderingFontSize());
+  free->setTextAreaSize(Size(100, 20));
+  EXPECT_EQ(20, free->getRenderingFontSize());
+}
+
 TEST_F(UiTest, TextColourColoursOnlyTheGlyphs) {
   Text* box = Text::create("sizing text", "", 20);
   box->setTextColor(eng::Color4B(255, 255, 255, 0));  // invisible glyphs

@@ -9,6 +9,9 @@
 #include "engine/ui/Panel.h"
 #include "platform/GeneralXBridge.h"
 #include "screens/IntroLayer.h"
+#include "engine/test/LogCapture.h"
+#include "engine/ui/LayoutLoader.h"
+#include "table/CardComponent.h"
 
 using eng::ui::Widget;
 
@@ -343,6 +346,20 @@ TEST_F(MainMenuLayerTest, TheJavaSideHearsOnceThatTheGameHasLoaded) {
   openMenu();
   EXPECT_EQ(javaCalls("gameLoaded"), 1);
   EXPECT_EQ(analytics(), (std::vector<std::string>{"Show Main Menu Screen", "Show Main Menu Screen"}));
+}
+
+// The menu registers the card widget's reader before it builds, so card widgets in layouts load
+// from the first menu on, before any table has been opened.
+TEST_F(MainMenuLayerTest, BuildingTheMenuRegistersTheCardWidgetsReader) {
+  eng::ui::LayoutLoader* loader = eng::ui::LayoutLoader::getInstance();
+  loader->unregisterReader(CardComponent::kReaderName);  // as in a process that never dealt
+  {
+    eng::test::LogCapture quiet;
+    EXPECT_EQ(nullptr, loader->createNode(CardComponent::kLayoutFile)) << "no reader, no card";
+  }
+  openMenu();
+  EXPECT_TRUE(loader->isReaderRegistered(CardComponent::kReaderName));
+  EXPECT_NE(nullptr, dynamic_cast<CardComponent*>(loader->createNode(CardComponent::kLayoutFile)));
 }
 
 TEST_F(MainMenuLayerTest, TheTutorialOpensOnceHalfASecondAfterTheFirstMenu) {

@@ -160,6 +160,69 @@ TEST_F(PlayerNodeTest, QuickTapsDuringAnArrangementLeaveNoCardOffItsSlot) {
   EXPECT_NEAR(0, std::remainder(queen->getHomeRotation() - queen->getRotation(), 360.0f), 0.01);
 }
 
+// The lift and the drop slow into their ends (ease-out): frame by frame a moving card covers
+// less of its way than in the frame before, where an even move covers the same share each
+// frame. The first frame's step is compared with the ease's own curve.
+TEST_F(PlayerNodeTest, TheLiftAndTheDropAreEasedOut) {
+  global()->setPlayDoubleTap(true);
+  PlayerNode* hand = dealPlayer(kEleven);
+  hand->activate();
+  global()->setAnimationOn(true);
+  global()->setAnimationSpeed(1.0f);
+  CardComponent* queen = hand->getCardComponent(112);
+  CardComponent* king = hand->getCardComponent(413);
+  auto lifted = [](CardComponent* card) {
+    const LiftOffset lift = liftOffset(card->getHomeRotation(), card->getBoundingBox().size.height);
+    return card->getHomePosition() + eng::Vec2(lift.dx, lift.dy);
+  };
+  // The share of the way from `from` to `to` that the card has covered.
+  auto share = [](CardComponent* card, eng::Vec2 from, eng::Vec2 to) {
+    const eng::Vec2 way = to - from;
+    const eng::Vec2 done = card->getPosition() - from;
+    return (done.x * way.x + done.y * way.y) / (way.x * way.x + way.y * way.y);
+  };
+  struct Move {
+    const char* what;
+    CardComponent* card;
+    eng::Vec2 from, to;
+  };
+  // Steps frame by frame until every move has ended; checks each one slows down throughout.
+  auto expectEasedOut = [&](const std::vector<Move>& moves) {
+    std::vector<std::vector<float>> shares(moves.size(), std::vector<float>{0.0f});
+    for (int frame = 0; frame < 30; ++frame) {
+      host.step();
+      for (size_t m = 0; m < moves.size(); ++m) {
+        shares[m].push_back(share(moves[m].card, moves[m].from, moves[m].to));
+      }
+    }
+    const float frameShare = (1.0f / 60.0f) / BasePlayerNode::kLiftSeconds;
+    for (size_t m = 0; m < moves.size(); ++m) {
+      SCOPED_TRACE(moves[m].what);
+      EXPECT_NEAR(1.0f, shares[m].back(), 1e-4) << "the move ends on its target";
+      std::vector<float> steps;
+      for (size_t i = 1; i < shares[m].size(); ++i) {
+        const float step = shares[m][i] - shares[m][i - 1];
+        if (step > 1e-5f) steps.push_back(step);
+      }
+      ASSERT_GE(steps.size(), 4u);
+      for (size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_LT(steps[i], steps[i - 1] - 0.003f) << "frame " << i << " of the move";
+      }
+      EXPECT_NEAR(std::pow(frameShare, 1.0f / BasePlayerNode::kEaseRate), steps.front(), 0.01)
+          << "the first frame of an ease-out of rate 1.5";
+    }
+  };
+
+  const eng::Vec2 queenHome = queen->getHomePosition();
+  const eng::Vec2 queenUp = lifted(queen);
+  ASSERT_TRUE(hand->selectNewCardComponent(queen));
+  expectEasedOut({{"the lift", queen, queenHome, queenUp}});
+
+  ASSERT_TRUE(hand->selectNewCardComponent(king));
+  expectEasedOut({{"the drop", queen, queenUp, queenHome},
+                  {"the next lift", king, king->getHomePosition(), lifted(king)}});
+}
+
 TEST_F(PlayerNodeTest, ADrawFlipsJoinsTheFanAndSoundsWhenItMakesAMeld) {
   global()->setSoundOn(true);
   PlayerNode* hand = dealPlayer(kTen);
