@@ -96,9 +96,15 @@ def lowpass(samples, cutoff):
     return out
 
 
+def lowpass2(samples, cutoff):
+    """Two one-pole low-passes in a row: a steeper fall above the cutoff, a softer sound."""
+    return lowpass(lowpass(samples, cutoff), cutoff)
+
+
 def bandpass(samples, low, high):
-    """Two one-pole low-passes apart: keeps what lies between low and high."""
-    return [a - b for a, b in zip(lowpass(samples, high), lowpass(samples, low))]
+    """Keeps what lies between low and high: the low part taken away from a steep low-pass."""
+    kept = lowpass2(samples, high)
+    return [a - b for a, b in zip(kept, lowpass(kept, low))]
 
 
 def shaped(samples, envelope):
@@ -152,15 +158,15 @@ def slide(rng, seconds, cutoff):
 def tap(rng, weight=1.0):
     """A card laid down: a low thud under a short paper slap."""
     thud = tone(140, 0.12, ((1.0, 1.0, 0.035), (2.3, 0.4, 0.015)), attack=0.001)
-    slap = shaped(lowpass(noise(0.12, rng), 900 + 1500 * weight), decaying(0.001, 0.018))
+    slap = shaped(lowpass2(noise(0.12, rng), 900 + 1500 * weight), decaying(0.001, 0.018))
     return mix(thud, slap, 0.0, 1.2)
 
 
 def knock(rng):
     """A knuckle on the wooden table: a low body resonance and a hard, brief attack."""
-    body = tone(185, 0.16, ((1.0, 1.0, 0.04), (2.27, 0.6, 0.025), (3.9, 0.25, 0.012)), attack=0.0008)
-    hit = shaped(lowpass(noise(0.05, rng), 1600), decaying(0.0005, 0.006))
-    return mix(body, hit, 0.0, 0.9)
+    body = tone(185, 0.16, ((1.0, 1.0, 0.04), (2.27, 0.6, 0.025), (3.9, 0.25, 0.012)), attack=0.0015)
+    hit = shaped(lowpass2(noise(0.05, rng), 1400), decaying(0.0008, 0.006))
+    return lowpass2(mix(body, hit, 0.0, 0.9), 3000)
 
 
 # ---- the sounds ----
