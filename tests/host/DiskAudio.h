@@ -23,6 +23,14 @@ class DiskAudio {
     // A buffer every few milliseconds instead of at the pace of a speaker.
     setenv("SDL_DISKAUDIODELAY", "2", 1);
   }
+  // Later devices, and the programs a test starts, pick their audio driver as usual again.
+  ~DiskAudio() {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+  }
+  DiskAudio(const DiskAudio&) = delete;
+  DiskAudio& operator=(const DiskAudio&) = delete;
 
   // Remembers how much the open device has written so far.
   void mark() { _marked = size(); }
