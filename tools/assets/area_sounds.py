@@ -337,36 +337,43 @@ def write_wav(path, samples):
         out.writeframes(data)
 
 
-def encoder(name):
-    found = shutil.which(name)
-    if not found:
-        sys.exit(f"area_sounds: {name} is missing (tools/deps.sh installs it)")
-    return found
+# The encoder of each compressed format.
+ENCODERS = {".mp3": "lame", ".ogg": "oggenc"}
 
 
-def write_encoded(path, samples):
+def write_encoded(path, samples, program):
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "source.wav")
         write_wav(source, samples)
         if path.endswith(".mp3"):
-            command = [encoder("lame"), "--quiet", "-m", "m", "-b", "48", source, path]
+            command = [program, "--quiet", "-m", "m", "-b", "48", source, path]
         else:
             # a fixed stream serial number: oggenc picks a random one otherwise
-            command = [encoder("oggenc"), "--quiet", "-q", "1", "--serial", "1", "-o", path, source]
+            command = [program, "--quiet", "-q", "1", "--serial", "1", "-o", path, source]
         subprocess.run(command, check=True)
 
 
 def generate(root):
+    """Writes every sound; returns how many. Without an encoder, the files it would make are
+    left as they are (the committed ones), with a warning."""
+    written = 0
     for rel, make, peak in SOUNDS:
         path = os.path.join(root, rel)
+        extension = os.path.splitext(rel)[1]
+        program = shutil.which(ENCODERS[extension]) if extension in ENCODERS else None
+        if extension in ENCODERS and not program:
+            print(f"area_sounds: {ENCODERS[extension]} is missing (tools/deps.sh installs it); "
+                  f"{rel} is kept as it is", file=sys.stderr)
+            continue
         os.makedirs(os.path.dirname(path), exist_ok=True)
         # one seeded generator per file: changing one sound leaves the others' noise alone
         samples = normalized(make(random.Random(rel)), peak)
-        if rel.endswith(".wav"):
-            write_wav(path, samples)
+        if program:
+            write_encoded(path, samples, program)
         else:
-            write_encoded(path, samples)
-    return len(SOUNDS)
+            write_wav(path, samples)
+        written += 1
+    return written
 
 
 if __name__ == "__main__":
