@@ -7,6 +7,7 @@
 #include "app/AppGlobal.h"
 #include "app/GameConstants.h"
 #include "app/GeneralFunction.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ParticleSystem.h"
@@ -19,8 +20,6 @@
 #include "table/GamePlayScene.h"
 
 namespace {
-
-constexpr const char* kBackgroundMusic = "audio/bgmusic.ogg";
 
 // A point of the space's node in world space; without a space the point is taken as it is.
 eng::Vec2 toWorldSpace(eng::Node* space, const eng::Vec2& point) {
@@ -96,7 +95,7 @@ void AppGlobal::playBgMusic() {
   if (!musicOn) return;
   eng::AudioEngine* audio = eng::AudioEngine::getInstance();
   audio->setMusicVolume(musicVolume * 0.01f);
-  audio->playMusic(kBackgroundMusic, true);
+  audio->playMusic(SoundName::kBackgroundMusic, true);
 }
 
 // ---- Particles ----

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/services/Image.h"
 
 namespace {
@@ -19,6 +21,9 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 }
 
 Window::~Window() {
+  // The engine lets go of the audio, which then closes the device.
+  if (_audio) eng::AudioEngine::getInstance()->setBackend(nullptr);
+  _audio.reset();
   if (_texture) SDL_DestroyTexture(_texture);
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_window) SDL_DestroyWindow(_window);
@@ -55,8 +60,20 @@ bool Window::open(std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  openAudio();
   present();
   return true;
+}
+
+void Window::openAudio() {
+  auto audio = std::make_shared<MixerAudio>();
+  std::string error;
+  if (!audio->open(error)) {
+    eng::log("Window: the game stays silent (%s)", error.c_str());
+    return;
+  }
+  _audio = audio;
+  eng::AudioEngine::getInstance()->setBackend(_audio);
 }
 
 bool Window::pollEvents() {

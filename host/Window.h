@@ -1,14 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <SDL.h>
 
+#include "host/MixerAudio.h"
 #include "host/MouseTouches.h"
 #include "host/Screenshots.h"
 
 // The desktop window: shows each frame of the running scene, drawn by the engine's renderer,
-// scaled to fit (letter-boxed), and turns the mouse into touches. Closing it ends the run.
+// scaled to fit (letter-boxed), turns the mouse into touches and plays the game's sounds
+// through the audio device. Closing it ends the run.
 class Window {
  public:
   explicit Window(Screenshots& drawing) : _drawing(drawing) {}
@@ -17,7 +20,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Opens a window for the view's frame, smaller when the display is; false with the reason
-  // (no display, SDL failing).
+  // (no display, SDL failing). The sounds play from then on while the window lives; without an
+  // audio device the window opens silent, with a log line.
   bool open(std::string& error);
   // Handles the waiting input; false once the window was closed.
   bool pollEvents();
@@ -28,6 +32,8 @@ class Window {
   bool captureShown(const std::string& path, std::string& error);
 
  private:
+  // Opens the audio device and makes it the audio engine's backend.
+  void openAudio();
   // Draws the frame into the window's back buffer.
   bool render();
 
@@ -39,5 +45,6 @@ class Window {
   int _textureHeight = 0;
   SDL_Rect _shown{0, 0, 0, 0};
   MouseTouches _mouse;
+  std::shared_ptr<MixerAudio> _audio;  // the audio engine's backend while the window lives
   bool _closed = false;
 };

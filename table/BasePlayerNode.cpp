@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppGlobal.h"
+#include "app/SoundName.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionEase.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-const char* const kSoundArrange = "cardsArrange.wav";
-const char* const kSoundMeldMade = "meldMade.wav";
-const char* const kSoundDrop = "cardDrop.wav";
-const char* const kSoundSlide = "cardSlide.wav";
-const char* const kSoundLayoff = "cardLayoff.wav";
 
 // Praise pictures, shuffled for every reveal so the melds of one hand never repeat one.
 const char* const kPraisePictures[] = {
@@ -301,7 +297,7 @@ void BasePlayerNode::arrangeCards(bool animate, Callback then, bool force) {
              handText(arranged).c_str(), handText(vecCards).c_str());
     arranged = vecCards;
   }
-  if (dynamic_cast<PlayerNode*>(this) && animate && !force) playEffect(kSoundArrange);
+  if (dynamic_cast<PlayerNode*>(this) && animate && !force) playEffect(SoundName::kCardsArrange);
   vecCards = arranged;
   reorderWidgetsByNumbers();
   spreadCards(animate, then, -1);
@@ -393,7 +389,7 @@ void BasePlayerNode::discard(CardComponent* card, Callback then) {
   eng::Ptr<CardComponent> keep(card);
   selectedCardComponent = nullptr;
   deActivate();
-  playEffect(kSoundDrop);
+  playEffect(SoundName::kCardDrop);
   removeCardFromHand(card->getCardNumber());
   enableAllCardComponents();
   cardComponents.eraseObject(card);
@@ -436,7 +432,7 @@ void BasePlayerNode::playSoundIfHaveMeldOrSuit(int card) {
   std::vector<int> with = vecCards;
   with.push_back(card);
   std::unique_ptr<HandCalculator> fresh(HandCalculator::createWithHand(with));
-  if (fresh->getDeadwood() < deadwood + cardDeadwood(card)) playEffect(kSoundMeldMade);
+  if (fresh->getDeadwood() < deadwood + cardDeadwood(card)) playEffect(SoundName::kMeldMade);
 }
 
 void BasePlayerNode::removeAllDeadwoodFromHand() {
@@ -497,14 +493,14 @@ void BasePlayerNode::revealCard(CardComponent* card, const eng::Vec2& position,
                                 const eng::Size& size, float delay, float duration) {
   card->stopAllActionsByTag(kCardMoveTag);
   if (delay <= 0 && duration <= 0) {
-    playEffect(kSoundSlide);
+    playEffect(SoundName::kCardSlide);
     placeCard(card, position, 0, size, 0);
     return;
   }
   eng::Sequence* move = eng::Sequence::create(
       eng::Delay::create(delay),
       eng::Spawn::create(eng::CallbackAction::create([] {
-                           AppGlobal::getInstance()->playEffect(kSoundSlide);
+                           AppGlobal::getInstance()->playEffect(SoundName::kCardSlide);
                          }),
                          easeOut(eng::RotateTo::create(duration, 0)),
                          easeOut(eng::MoveTo::create(duration, position)),
@@ -720,7 +716,7 @@ void BasePlayerNode::doLayoff(int index, eng::Node* layoffPanel, bool animate, C
   const float step = animate ? scaled(kRevealSeconds) : 0;
   revealCard(copy, placeholder->getPosition(), placeholder->getContentSize(), step, step);
   runAfter(2 * step, [this, copy, placeholder, panel, step, next] {
-    playEffect(kSoundLayoff);
+    playEffect(SoundName::kCardLayoff);
     placeholder->setOpacity(kDimmedOpacity);
     const float y = panel ? getCenterPosInRealWorld(panel).y : placeholder->getPositionY();
     const eng::Vec2 below(placeholder->getPositionX(), y);

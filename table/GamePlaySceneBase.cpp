@@ -3,6 +3,7 @@
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
 #include "app/GeneralFunction.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "online/BaseGameServer.h"
@@ -74,7 +75,7 @@ void GamePlaySceneBase::onClick(eng::Object* sender) {
 
 void GamePlaySceneBase::opponentInactivityTimeout() {
   gameState = kGameStateOver;
-  AppGlobal::getInstance()->playEffect(kGameWinSound);
+  AppGlobal::getInstance()->playEffect(SoundName::kGameWin);
   GeneralMessageBox::showMatchWinMessageBox(kInactivityMessage,
                                             eng::CallbackAction::create(showWaitingForOther),
                                             eng::CallbackAction::create(disconnectAndGoToMainMenu));

@@ -20,7 +20,6 @@ class GamePlaySceneBase : public BaseScene, public PlayerCallBack {
   static constexpr int kTurnTimeLimitSeconds = 40;
   // The variant value whose own turn timer and forfeit path the base keeps (never played here).
   static constexpr GMode kTimedMode = 2;
-  static constexpr const char* kGameWinSound = "GameWin.mp3";
   static constexpr const char* kInactivityMessage = "Opponent Inactivity\nYou won the game";
   static constexpr const char* kLostConnectionTitle = "    Lost connection from server!    ";
   static constexpr const char* kLostConnectionMessage = " Play with another opponent? ";

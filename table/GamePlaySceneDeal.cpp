@@ -1,6 +1,7 @@
 // The table's deal of a hand and the offer of the first up-card.
 
 #include "app/AppGlobal.h"
+#include "app/SoundName.h"
 #include "app/GeneralFunction.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -42,13 +43,13 @@ struct MessageLook {
   float hold;
 };
 constexpr MessageLook kMessages[] = {
-    {STATUS_PLAYER_KNOCK, "UI/GamePlay/GinRummy/msgKnock.png", "knock.mp3", 0},
-    {STATUS_OPPONENT_KNOCK, "UI/GamePlay/GinRummy/msgKnock.png", "knock.mp3", 0},
-    {STATUS_PLAYER_GIN, "UI/GamePlay/GinRummy/msgGoGin.png", "goGin.wav", 0},
-    {STATUS_OPPONENT_GIN, "UI/GamePlay/GinRummy/msgGoGin.png", "goGin.wav", 0},
-    {STATUS_PLAYER_BIG_GIN, "UI/GamePlay/GinRummy/msgGoBigGin.png", "goGin.wav", kBigGinHold},
-    {STATUS_OPPONENT_BIG_GIN, "UI/GamePlay/GinRummy/msgGoBigGin.png", "goGin.wav", kBigGinHold},
-    {STATUS_PASS, "UI/GamePlay/GinRummy/msgPass.png", "passTurn.wav", 0},
+    {STATUS_PLAYER_KNOCK, "UI/GamePlay/GinRummy/msgKnock.png", SoundName::kKnock, 0},
+    {STATUS_OPPONENT_KNOCK, "UI/GamePlay/GinRummy/msgKnock.png", SoundName::kKnock, 0},
+    {STATUS_PLAYER_GIN, "UI/GamePlay/GinRummy/msgGoGin.png", SoundName::kGoGin, 0},
+    {STATUS_OPPONENT_GIN, "UI/GamePlay/GinRummy/msgGoGin.png", SoundName::kGoGin, 0},
+    {STATUS_PLAYER_BIG_GIN, "UI/GamePlay/GinRummy/msgGoBigGin.png", SoundName::kGoGin, kBigGinHold},
+    {STATUS_OPPONENT_BIG_GIN, "UI/GamePlay/GinRummy/msgGoBigGin.png", SoundName::kGoGin, kBigGinHold},
+    {STATUS_PASS, "UI/GamePlay/GinRummy/msgPass.png", SoundName::kPassTurn, 0},
 };
 
 eng::IntervalAction* easeOut(eng::IntervalAction* action) {
@@ -175,7 +176,7 @@ void GamePlayScene::dealCardAnimation(bool animate, bool skipOffer) {
     self->landDealtCard(card, animate, skipOffer);
   };
   if (animate) {
-    playEffect("cardDeal.wav");
+    playEffect(SoundName::kCardDeal);
     card->runAction(eng::Sequence::create(
         eng::Spawn::create(easeOut(eng::RotateBy::create(duration, turn)),
                            easeOut(eng::MoveTo::create(duration, target)),
@@ -196,7 +197,7 @@ void GamePlayScene::landDealtCard(CardComponent* card, bool animate, bool skipOf
   if (card->getCardOwner() == OWNER_PLAYER) card->setRotation(card->getRotation() + 180.0f);
   if (card->getCardOwner() == OWNER_PLAYER || card->getCardOwner() == OWNER_DISCARDED) {
     card->makeFaceUpAnimiation(animate);
-    if (animate && card->getCardOwner() == OWNER_DISCARDED) playEffect("cardDealForDiscard.wav");
+    if (animate && card->getCardOwner() == OWNER_DISCARDED) playEffect(SoundName::kCardDealForDiscard);
   }
   if (!dealQueue.empty() && dealQueue.back()->getCardOwner() != OWNER_DECK) {
     const bool playerCard = card->getCardOwner() == OWNER_PLAYER;

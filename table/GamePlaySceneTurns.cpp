@@ -1,6 +1,7 @@
 // The turns at the table: the player's taps, draws and discards, the computer's turn.
 
 #include "app/AppGlobal.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/ui/Button.h"
@@ -154,10 +155,10 @@ int GamePlayScene::playerCheckForKnockOrGin() {
     doKnockOrGin(STATUS_PLAYER_BIG_GIN);
   } else if (k == STATUS_PLAYER_GIN) {
     if (btnGoGin) btnGoGin->setVisible(true);
-    AppGlobal::getInstance()->playEffect("canGin.wav");
+    AppGlobal::getInstance()->playEffect(SoundName::kCanGin);
   } else if (k == STATUS_PLAYER_KNOCK) {
     if (btnKnock) btnKnock->setVisible(true);
-    AppGlobal::getInstance()->playEffect("canKnock.wav");
+    AppGlobal::getInstance()->playEffect(SoundName::kCanKnock);
   } else if (deckNode && deckNode->remainCards() == 0 && btnDraw) {
     btnDraw->setVisible(true);
   }
@@ -310,5 +311,5 @@ void GamePlayScene::showCardRemainMsg() {
   if (!deckNode) return;
   const int n = deckNode->remainCards();
   if (labelCardsRemain) labelCardsRemain->setString(std::to_string(n));
-  if (n % 2 == 0 && n <= kLastWarnedCards) AppGlobal::getInstance()->playEffect("cardRemain.wav");
+  if (n % 2 == 0 && n <= kLastWarnedCards) AppGlobal::getInstance()->playEffect(SoundName::kCardRemain);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppGlobal.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/ActionEase.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const char* const kSoundSlideOpponent = "cardSlideOpponent.wav";
-const char* const kSoundDrop = "cardDrop.wav";
 // After the slide the hand pauses (rand() mod 3 + 1.5) tenths of a second.
 constexpr int kPauseChoices = 3;
 constexpr float kPauseBaseTenths = 1.5f;
@@ -60,7 +59,7 @@ void OpponentNode::addFromDeck(CardComponent* card, Callback then) {
   card->setCardOwner(OWNER_OPPONENT);
   cardComponents.pushBack(card);
   vecCards.push_back(card->getCardNumber());
-  playEffect(kSoundSlideOpponent);
+  playEffect(SoundName::kCardSlideOpponent);
 
   // The card flies onto the fan's last card; an empty hand has no last card, so it flies to
   // its own slot instead.
@@ -120,7 +119,7 @@ void OpponentNode::discard(int cardNumber, Callback then) {
   }
   eng::Ptr<CardComponent> card(found);
   if (opponentDelegate) opponentDelegate->opponentNodeDidBeginDiscard(this, cardNumber);
-  playEffect(kSoundDrop);
+  playEffect(SoundName::kCardDrop);
   removeCardFromHand(cardNumber);
   enableAllCardComponents();
   cardComponents.eraseObject(card);

@@ -1,6 +1,7 @@
 #include "table/PlayerNode.h"
 
 #include "app/AppGlobal.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionEase.h"
 #include "rules/CardText.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-const char* const kSoundSlidePlayer = "cardSlideplayer.wav";
-const char* const kSoundDrop = "cardDrop.wav";
 
 }  // namespace
 
@@ -45,7 +44,7 @@ void PlayerNode::addFromDeck(CardComponent* card, Callback then) {
   const int number = card->getCardNumber();
   vecCards.push_back(number);
   cardComponents.pushBack(card);
-  playEffect(kSoundSlidePlayer);
+  playEffect(SoundName::kCardSlidePlayer);
 
   eng::CallbackAction* afterArrange =
       eng::CallbackAction::create([this, held, cardsBefore, deadwoodBefore, number] {
@@ -79,7 +78,7 @@ void PlayerNode::discard(CardComponent* card, Callback then) {
   eng::Ptr<CardComponent> keep(card);
   selectedCardComponent = nullptr;
   deActivate();
-  playEffect(kSoundDrop);
+  playEffect(SoundName::kCardDrop);
   removeCardFromHand(card->getCardNumber());
   enableAllCardComponents();
   cardComponents.eraseObject(card);

@@ -1,6 +1,7 @@
 #include "table/ShowHandLayer.h"
 
 #include "app/AppGlobal.h"
+#include "app/SoundName.h"
 #include "app/CustomEventName.h"
 #include "app/GeneralFunction.h"
 #include "app/UserController.h"
@@ -220,14 +221,14 @@ void ShowHandLayer::doDeliverPoint(eng::CallbackAction*) {
     const bool second = ball == ball2;
     std::vector<eng::FiniteTimeAction*> steps = {
         eng::Delay::create(speed() * 0.75f),
-        eng::Spawn::create(eng::CallbackAction::create([] { playEffect("bubble1.wav"); }),
+        eng::Spawn::create(eng::CallbackAction::create([] { playEffect(SoundName::kBubble1); }),
                            easeOut(eng::MoveBy::create(t, offset)),
                            easeOut(eng::FadeIn::create(t)), easeOut(eng::ScaleTo::create(t, s))),
         eng::Delay::create(speed() * 0.75f), easeIn(eng::MoveTo::create(t, meet))};
     if (second) {
       steps.push_back(eng::CallbackAction::create([self, s, t] {
         if (!self->isCurrent()) return;
-        playEffect("bubble2.wav");
+        playEffect(SoundName::kBubble2);
         for (eng::ui::Text* text : {self->ballText1, self->ballText2}) {
           if (text) text->setString(number(self->deadwoodDifference));
         }
@@ -277,7 +278,7 @@ void ShowHandLayer::flyBalls() {
 void ShowHandLayer::pointsArrived(const eng::Vec2& end) {
   if (pointsArrivedOnce) return;
   pointsArrivedOnce = true;
-  playEffect("pointCollect.wav");
+  playEffect(SoundName::kPointCollect);
   doSmallSunParticle(end);
   const int player = gamePlayScene->playerScore;
   const int opponent = gamePlayScene->opponentScore;
@@ -317,7 +318,7 @@ void ShowHandLayer::showBanner(const eng::Vec2& end) {
                          easeOut(eng::MoveTo::create(t, gamePlayScene->convertToNodeSpace(end)))),
       easeOut(eng::FadeOut::create(t * 0.7f)), eng::CallbackAction::create([self, held, end] {
         if (!self->isCurrent()) return;
-        playEffect("pointCollect.wav");
+        playEffect(SoundName::kPointCollect);
         self->moveBack(held.get());
         self->doSmallSunParticle(end);
         self->doRoundOrGameOver(self->playerWonHand, 0, false);
@@ -351,7 +352,7 @@ void ShowHandLayer::doRoundOrGameOver(bool wonHand, int, bool opponentLeft) {
   }
   if (matchResult == 1) resultPanel = msgYouWin;
   if (matchResult == 2) resultPanel = msgYouLoss;
-  playEffect("gameCompleted.wav");
+  playEffect(SoundName::kGameCompleted);
   table->saveGame();
   eng::log("Hand over: player %d, opponent %d, match result %d", table->playerScore,
            table->opponentScore, matchResult);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build and the asset generator need (lame and vorbis-tools
+# encode its sounds), only those that are missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       libboost-dev rapidjson-dev libsqlite3-dev libcurl4-openssl-dev libpng-dev
       libjpeg62-turbo-dev openjdk-17-jdk-headless libcpp-httplib-dev
-      python3-pil fonts-dejavu-core libcairo2-dev clang libsdl2-dev xvfb)
+      python3-pil fonts-dejavu-core libcairo2-dev clang libsdl2-dev libsdl2-mixer-dev xvfb
+      lame vorbis-tools)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

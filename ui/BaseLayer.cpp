@@ -5,6 +5,7 @@
 
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Engine.h"
@@ -93,7 +94,7 @@ BaseLayer::EventCallback BaseLayer::onLocateEventCallback(const std::string& cal
 void BaseLayer::onClick(eng::Object* sender) {
   if (!sender) return;
   if (dynamic_cast<eng::ui::Button*>(sender) || dynamic_cast<eng::ui::CheckBox*>(sender)) {
-    AppGlobal::getInstance()->playEffect(kClickSound);
+    AppGlobal::getInstance()->playEffect(SoundName::kButtonClick);
   }
 }
 

@@ -39,8 +39,6 @@ class BaseLayer : public eng::Layer, public eng::ui::WidgetCallbackProvider {
   using EventCallback = eng::ui::Widget::ccWidgetEventCallback;
   using TouchEventType = eng::ui::Widget::TouchEventType;
 
-  // The click sound of buttons and check boxes.
-  static constexpr const char* kClickSound = "buttonClick.wav";
   // The three callback names routed to the virtual handlers.
   static constexpr const char* kOnTouch = "onTouch";
   static constexpr const char* kOnClick = "onClick";

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/services/AudioBackend.h"
+
 namespace eng {
 
-// Sound effects and music. Nothing is heard on this platform: every call is recorded (file,
-// loop, volume…) so tests can check what would play. A file that cannot be found is logged.
+// Sound effects and music. Every call is recorded (file, loop, volume…) so tests can check
+// what plays; a file that cannot be found is logged. Nothing is heard unless a backend is set
+// (the desktop window sets one), which then plays each file that was found.
 class AudioEngine {
  public:
   static AudioEngine* getInstance();
@@ -37,12 +41,18 @@ class AudioEngine {
   // The files of the effects played, in order.
   std::vector<std::string> getPlayedEffects() const;
 
-  // Test support: forgets the calls, the music and the volume.
+  // The backend that plays the sounds; null (the default) keeps them silent. A new backend
+  // is given the current music volume at once.
+  void setBackend(std::shared_ptr<AudioBackend> backend);
+
+  // Test support: forgets the calls, the music, the volume and the backend.
   void reset();
 
  private:
-  Call& record(const std::string& kind, const std::string& path);
+  // Records the call; a found file's full path goes to fullPath when given.
+  Call& record(const std::string& kind, const std::string& path, std::string* fullPath = nullptr);
 
+  std::shared_ptr<AudioBackend> _backend;
   std::vector<Call> _calls;
   std::string _music;  // the file of the music playing, "" when none
   float _musicVolume = 1.0f;

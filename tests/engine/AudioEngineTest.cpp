@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/services/AudioEngine.h"
@@ -80,6 +82,67 @@ TEST_F(AudioEngineTest, MusicKeepsItsStateAndTheVolumeStaysWithinRange) {
   EXPECT_EQ(music.volume, 0.5f);
   audio()->stopMusic();
   EXPECT_FALSE(audio()->isMusicPlaying());
+}
+
+// A backend that writes down what reaches it.
+class ListeningBackend : public eng::AudioBackend {
+ public:
+  void playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) override {
+    heard.push_back("effect " + fullPath + (loop ? " loop" : "") + " pitch " + number(pitch) + " pan " +
+                    number(pan) + " gain " + number(gain));
+  }
+  void stopAllEffects() override { heard.push_back("stop effects"); }
+  void playMusic(const std::string& fullPath, bool loop) override {
+    heard.push_back("music " + fullPath + (loop ? " loop" : ""));
+  }
+  void stopMusic() override { heard.push_back("stop music"); }
+  void setMusicVolume(float volume) override { heard.push_back("volume " + number(volume)); }
+
+  std::vector<std::string> heard;
+
+ private:
+  static std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+};
+
+TEST_F(AudioEngineTest, ABackendHearsTheFoundFilesByTheirFullPathAndTheVolume) {
+  audio()->setMusicVolume(0.3f);
+  auto backend = std::make_shared<ListeningBackend>();
+  audio()->setBackend(backend);
+  const std::string click = root.file("res/Sounds/buttonClick.wav");
+  std::ofstream(root.file("res/Sounds/music.ogg")) << "OggS";
+
+  audio()->playEffect("res/Sounds/buttonClick.wav", true, 1.5f, -0.5f, 0.25f);
+  audio()->playEffect("res/Sounds/nothing.wav");  // missing: recorded and logged, not played
+  audio()->stopAllEffects();
+  audio()->setMusicVolume(1.7f);
+  audio()->playMusic("res/Sounds/music.ogg", true);
+  audio()->playMusic("res/Sounds/nomusic.ogg");  // missing: the music before it stops
+  audio()->stopMusic();
+
+  EXPECT_EQ(backend->heard, (std::vector<std::string>{
+                                "volume 0.3",  // given when the backend is set
+                                "effect " + click + " loop pitch 1.5 pan -0.5 gain 0.25",
+                                "stop effects",
+                                "volume 1",  // clamped as the engine keeps it
+                                "music " + root.file("res/Sounds/music.ogg") + " loop",
+                                "stop music",
+                                "stop music",
+                            }));
+  EXPECT_EQ(audio()->getCalls().size(), 8u) << "every call is recorded with a backend too";
+  EXPECT_TRUE(logs.contains("\"res/Sounds/nothing.wav\" not found"));
+
+  // Without a backend (and after a reset) nothing reaches the old one.
+  audio()->setBackend(nullptr);
+  audio()->playEffect("res/Sounds/buttonClick.wav");
+  audio()->setBackend(backend);
+  audio()->reset();
+  audio()->playEffect("res/Sounds/buttonClick.wav");
+  EXPECT_EQ(backend->heard.size(), 8u);
+  EXPECT_EQ(backend->heard.back(), "volume 1");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/View.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/services/Image.h"
 #include "engine/test/Host.h"
 #include "engine/test/LogCapture.h"
@@ -22,6 +24,7 @@
 #include "host/MouseTouches.h"
 #include "host/Screenshots.h"
 #include "host/Window.h"
+#include "tests/host/DiskAudio.h"
 
 using eng::Color4B;
 using eng::Size;
@@ -207,18 +210,19 @@ class VirtualDisplay {
   std::string _display;
 };
 
-TEST_F(ShownSceneTest, WindowShowsTheOffscreenDrawingAndTakesTheMouse) {
+TEST_F(ShownSceneTest, WindowShowsTheOffscreenDrawingTakesTheMouseAndPlaysTheSounds) {
   VirtualDisplay display;
   if (display.name().empty()) GTEST_SKIP() << "Xvfb is not installed";
   setenv("DISPLAY", display.name().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  DiskAudio speaker(host.writablePath() + "window.raw");
   Screenshots shots;
   shots.setFolder(host.writablePath());
-  Window window(shots);
+  auto window = std::make_unique<Window>(shots);
   std::string error;
-  ASSERT_TRUE(window.open(error)) << error;
-  window.present();
-  ASSERT_TRUE(window.captureShown(host.writablePath() + "window.png", error)) << error;
+  ASSERT_TRUE(window->open(error)) << error;
+  window->present();
+  ASSERT_TRUE(window->captureShown(host.writablePath() + "window.png", error)) << error;
   ASSERT_TRUE(shots.take("drawn.png", error)) << error;
 
   const Png shown(host.writablePath() + "window.png");
@@ -239,7 +243,7 @@ TEST_F(ShownSceneTest, WindowShowsTheOffscreenDrawingAndTakesTheMouse) {
   SDL_Event up = mouseButton(SDL_MOUSEBUTTONUP, 400, 1136 - 800);
   SDL_PushEvent(&down);
   SDL_PushEvent(&up);
-  EXPECT_TRUE(window.pollEvents());
+  EXPECT_TRUE(window->pollEvents());
   host.step();
   EXPECT_EQ((std::vector<std::string>{"began", "ended", "click"}), events);
 
@@ -247,7 +251,16 @@ TEST_F(ShownSceneTest, WindowShowsTheOffscreenDrawingAndTakesTheMouse) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_FALSE(window.pollEvents());
+  EXPECT_FALSE(window->pollEvents());
+
+  // The audio engine's effects play through the window's audio device while it lives.
+  speaker.mark();
+  eng::AudioEngine::getInstance()->playEffect("res/Sounds/cardSlide.wav");
+  EXPECT_TRUE(speaker.writeOn(0.2)) << "the device stopped writing";
+  window.reset();
+  EXPECT_GT(speaker.peak(), DiskAudio::kHeard);
+  // The engine lets go of the window's audio with the window, which closes the device.
+  EXPECT_EQ(0, Mix_QuerySpec(nullptr, nullptr, nullptr));
 }
 
 // The host program itself, run as a user runs it (after `prefix`, e.g. xvfb-run).
@@ -294,6 +307,15 @@ TEST(HostRunTest, AFrameSizeThatIsNotWxHOfAPhoneOrTabletIsRefused) {
   }
 }
 
+TEST(HostRunTest, AHeadlessRunOpensNoAudioDevice) {
+  eng::test::Host host;
+  const std::string speaker = host.writablePath() + "speaker.raw";
+  ASSERT_EQ(0, runHost("--fast --seconds 0.5",
+                       "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + speaker + "' XDG_DATA_HOME='" +
+                           host.writablePath() + "'"));
+  EXPECT_FALSE(std::filesystem::exists(speaker));
+}
+
 TEST(HostRunTest, WindowedRunUnderXvfbShowsWhatItDraws) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
   eng::test::Host host;
@@ -301,14 +323,16 @@ TEST(HostRunTest, WindowedRunUnderXvfbShowsWhatItDraws) {
   // The leak checker's end-of-run thread stop sometimes crashes under xvfb-run on a busy
   // machine; this run is about the window's picture, and the host's leaks are checked by the
   // other host runs.
+  const std::string speaker = host.writablePath() + "speaker.raw";
   ASSERT_EQ(0, runHost("--window --fast --seconds 0.5 --screenshot-dir '" + dir + "'",
-                       "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                       "xvfb-run -a -s '-screen 0 1280x1280x24'"));
+                       "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=disk "
+                       "SDL_DISKAUDIOFILE='" + speaker + "' xvfb-run -a -s '-screen 0 1280x1280x24'"));
   const Png drawn(dir + "/exit.png");
   const Png shown(dir + "/exit-window.png");
   EXPECT_EQ(640, shown.width);
   EXPECT_EQ(1136, shown.height);
   EXPECT_EQ(drawn.rgba, shown.rgba);
+  EXPECT_TRUE(std::filesystem::exists(speaker)) << "the window opens the audio device";
 }
 
 }  // namespace
