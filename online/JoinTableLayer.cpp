@@ -403,14 +403,14 @@ void JoinTableLayer::onStartGame() {
   // replacement takes the popup away.
   stopAllActions();
   unscheduleAll();
-  GameDetail* detail =
+  std::shared_ptr<GameDetail> detail =
       GameDetail::create(server->quickJoinDetail.gameMode, {}, {}, table->isMainDeskDealer());
   detail->minimumBet = table->gameBet;
   detail->winPoint = table->gamePoints;
   detail->isOnline = true;
   GameModeLayer::startGameWithGameDetail(detail);
   if (!GameModeLayer::isStartPending()) {
-    // The sequence could not start (it has freed the detail): the player is not left on a
+    // The sequence could not start: the player is not left on a
     // popup that does nothing.
     eng::log("KorvaneLog: the online match could not be started");
     started = false;

@@ -102,7 +102,7 @@ void GamePlayScene::restartGame(bool animate) {
     return;
   }
   if (gameDetail) gameDetail->firstDiscard = cardDistributor->firstDiscard;
-  decisionMaker.reset(DecisionMaker::create(gameDetail, cardDistributor.get()));
+  decisionMaker.reset(DecisionMaker::create(gameDetail.get(), cardDistributor.get()));
   askedPlayer = false;
   askedOpponent = false;
   // A decided match starts again before its next hand.

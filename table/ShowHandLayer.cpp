@@ -508,7 +508,7 @@ void ShowHandLayer::doBackToTable(eng::ui::Button* button) {
   const int wager = detail ? detail->minimumBet : 0;
   BaseGameServer* server = BaseGameServer::getInstance();
   if (UserController::getMainUserCoins() < wager) {
-    if (server->currentGameDetail && server->currentGameDetail->isOnline) server->leaveRoom();
+    if (server->isCurrentMatchOnline()) server->leaveRoom();
     GeneralMessageBox::showOKMessageBox(GamePlayScene::kNotEnoughCoinsTitle,
                                         GamePlayScene::kNotEnoughCoinsMessage, nullptr);
     return;
@@ -562,7 +562,7 @@ void ShowHandLayer::onClick(eng::Object* sender) {
     closeResultPanel(true);
   } else if (name == "btnLeaveTable" || name == "btnLeaveTableNow") {
     BaseGameServer* server = BaseGameServer::getInstance();
-    const bool online = server->currentGameDetail && server->currentGameDetail->isOnline;
+    const bool online = server->isCurrentMatchOnline();
     GeneralFunction::doMenuFunction(GeneralFunction::kMenuMainMenu);
     if (online) server->leaveRoom();
   } else if (name == "btnBackToTable") {

@@ -70,7 +70,7 @@ class OnlineTableTest : public OnlineFixture {
     runFor(0.1);
     seatAtTable();
   }
-  ~OnlineTableTest() override { gsClient->currentGameDetail = nullptr; }
+  ~OnlineTableTest() override { gsClient->currentGameDetail.reset(); }
 
   // "start_game_res" of a new match with the deal; the player deals when playerDeals.
   void sendStart(const Deal& deal, bool playerDeals, int32_t missedLimit = 3) {
@@ -108,7 +108,7 @@ class OnlineTableTest : public OnlineFixture {
     ASSERT_NE(table, nullptr);
     scene->addChild(table);
     pump();
-    GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, playerDeals);
+    std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic, {}, {}, playerDeals);
     detail->minimumBet = kWager;
     detail->winPoint = 100;
     detail->isOnline = true;
@@ -296,7 +296,7 @@ TEST_F(OnlineTableTest, EarlyEndOfDealAndCommandsDuringAnimationsWaitTheirTurn) 
   ASSERT_NE(table, nullptr);
   scene->addChild(table);
   pump();
-  GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, false);
+  std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic, {}, {}, false);
   detail->minimumBet = kWager;
   detail->isOnline = true;
   table->initWithGameDetail(detail);
