@@ -553,6 +553,46 @@ TEST_F(OnlineRevealTest, ARegisteredPlayersProfileGoesUpWithTheWinningsAtTheMatc
       << "the coins after the winnings";
 }
 
+// A won online match with the animations on, its result panel closed at a moment of its pop-in
+// (the fraction of the pop-in given; above 1 after it): the winnings, the experience and the
+// profile upload come once whatever the tap cut short, and the rematch countdown still runs.
+class OnlineResultPanelTest : public OnlineRevealTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(OnlineResultPanelTest, AWonMatchIsPaidAndUploadedOnceWheneverThePanelIsClosed) {
+  global()->setIsRegisteredUser(1);
+  opponentGoesGin();
+  global()->setAnimationOn(true);
+  const float popIn = 1.5f * global()->getAnimationSpeed(true);
+  ASSERT_GT(popIn, 0.5f);
+  runFor(3.0);
+  const int coins = UserController::getMainUserCoins();
+  const float level = global()->getUserLevel();
+  server->clearRequests();
+  server->extension("opponent_leave_table");
+  pump();
+  ASSERT_NE(table->showHandLayer, nullptr);
+  ASSERT_EQ(table->showHandLayer->matchResult, 1);
+  ASSERT_TRUE(runUntil([this] { return ui.isVisible("MsgYouWin"); }, 5.0));
+  runFor(popIn * GetParam());
+  ShowHandLayer* reveal = table->showHandLayer;
+  reveal->onClick(ui.find("MsgYouWin.btnCloseMsgWin"));
+  runFor(3.0);
+  EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
+  EXPECT_GT(global()->getUserLevel(), level) << "the match's experience";
+  const auto uploads = sent("sustats_req");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(lastSent("sustats_req")->GetInt("chip"), UserController::getMainUserCoins());
+  // The rematch countdown of the table record (9 s) runs on.
+  EXPECT_EQ(ui.text("MsgYouWin.TextBackToTable").rfind("  Play again  ", 0), 0u)
+      << ui.text("MsgYouWin.TextBackToTable");
+  EXPECT_NE(ui.text("MsgYouWin.TextBackToTable"), "  Play again  9");
+  runFor(10.0);
+  EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
+  EXPECT_EQ(sent("sustats_req").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedAt, OnlineResultPanelTest, ::testing::Values(0.05, 0.5, 0.95, 1.2));
+
 TEST_F(OnlineRevealTest, OpponentLeavingAfterTheMatchWasDecidedChangesNothing) {
   opponentGoesGin();
   // The match is decided (as after the score pad of the last hand).
