@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <boost/algorithm/string/predicate.hpp>
-#include <cctype>
 
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
 #include "app/GeneralFunction.h"
 #include "app/UserController.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ClipNode.h"
@@ -495,15 +493,7 @@ void JoinTableLayer::openStats(bool opponent) {
 // ---- pictures -----------------------------------------------------------------------------------
 
 std::string JoinTableLayer::flagPictureFor(const std::string& country) {
-  const bool isCode = (country.size() == 2 || country.size() == 3) &&
-                      std::all_of(country.begin(), country.end(), [](char c) {
-                        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-                      });
-  if (!isCode) return kNeutralFlag;
-  std::string code = country;
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string picture = AppGlobal::stringf(kFlagPicture, code.c_str());
-  return eng::FileUtils::getInstance()->isFileExist(picture) ? picture : kNeutralFlag;
+  return CountryFlag::pictureFor(country, kNeutralFlag);
 }
 
 std::string JoinTableLayer::opponentAvatarToLoad(const std::string& avatar) {

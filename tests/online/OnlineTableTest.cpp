@@ -11,6 +11,7 @@
 #include "engine/base/Random.h"
 #include "engine/test/Host.h"
 #include "engine/ui/ImageView.h"
+#include "online/JoinTableLayer.h"
 #include "rules/CardNumber.h"
 #include "rules/GameDetail.h"
 #include "table/DeckNode.h"
@@ -194,6 +195,31 @@ class OnlineTableTest : public OnlineFixture {
 };
 
 // ---- relayed commands -------------------------------------------------------------------------
+
+TEST_F(OnlineTableTest, TheOpponentsFlagAtTheTableIsThePopupsFlagForTheSameCode) {
+  const struct {
+    const char* country;
+    const char* picture;
+  } cases[] = {
+      {"se", "UI/CommonUI/flag/SE.png"},
+      {"US", "UI/CommonUI/flag/US.png"},
+      {"ZZ", "UI/CommonUI/flag/flag.png"},  // letters without a picture
+      {"USA", "UI/CommonUI/flag/flag.png"},
+      {"USAX", "UI/CommonUI/flag/flag.png"},
+      {"U", "UI/CommonUI/flag/flag.png"},
+      {"../../res/UI/CommonUI/flag/US", "UI/CommonUI/flag/flag.png"},
+      {"../../x", "UI/CommonUI/flag/flag.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    gsClient->tableInfo->opponentDesk->country = c.country;
+    openTable(makeDeal(true));
+    auto* flag = dynamic_cast<eng::ui::ImageView*>(ui.find("PanelAvatarProfile2.ImageFlag"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->getFileName(), c.picture);
+    EXPECT_EQ(JoinTableLayer::flagPictureFor(c.country), c.picture);
+  }
+}
 
 TEST_F(OnlineTableTest, EachCommandPlaysOnlyInTheOpponentsTurn) {
   struct Case {
