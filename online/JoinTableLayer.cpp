@@ -408,8 +408,7 @@ void JoinTableLayer::onStartGame() {
   detail->isOnline = true;
   GameModeLayer::startGameWithGameDetail(detail);
   if (!GameModeLayer::isStartPending()) {
-    // The sequence could not start: the player is not left on a
-    // popup that does nothing.
+    // The sequence could not start: the player is not left on a popup that does nothing.
     eng::log("KorvaneLog: the online match could not be started");
     started = false;
     closeWithBox(kLostConnectionMessage);

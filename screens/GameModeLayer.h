@@ -80,8 +80,8 @@ class GameModeLayer : public BaseLayer {
   // --- starting a match -----------------------------------------------------------------------
   // An offline match of the variant with its stored wager and target and a random dealer.
   static void playOfflineWithGameMode(GMode mode);
-  // The detail of that offline match (new): the mode as given, the
-  // stored wager and target of the variant (Classic's for any other mode).
+  // The detail of that offline match (new): the mode as given, the stored wager and target of
+  // the variant (Classic's for any other mode).
   static std::shared_ptr<GameDetail> createOfflineDetail(GMode mode);
   static void onClickClassic(eng::Object* sender);
   static void onClickStraight(eng::Object* sender);
