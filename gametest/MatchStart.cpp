@@ -10,6 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/TextField.h"
 #include "table/GamePlayScene.h"
 
 namespace gametest {
@@ -73,6 +74,18 @@ void collectNamed(eng::Node* root, const std::string& name, std::vector<eng::Nod
 }
 
 }  // namespace
+
+std::string typeWager(eng::test::Ui& ui, int wager) {
+  const std::string path = "GameModeLayer.TextFieldBet";
+  auto* field = ui.findAs<eng::ui::TextField>(path);
+  if (!field) return "no wager field in the variant popup";
+  field->attachWithIME();
+  for (size_t n = field->getString().size(); n > 0; --n) field->deleteBackward();
+  if (!ui.typeText(path, std::to_string(wager))) return ui.lastError();
+  const std::string shown = ui.text(path);
+  if (shown != std::to_string(wager)) return "the popup took the wager as " + shown;
+  return "";
+}
 
 bool parseVariant(const char* text, GMode& out) {
   for (const VariantName& v : kVariantNames) {
@@ -246,10 +259,9 @@ bool MenuRoad::startNew(const MatchSettings& settings) {
     }
     return fail("the variant popup did not open");
   }
-  if (settings.wager > 0 &&
-      !(ui.typeText("GameModeLayer.TextFieldBet", std::to_string(settings.wager)) ||
-        fail(ui.lastError()))) {
-    return false;
+  if (settings.wager > 0) {
+    const std::string refused = typeWager(ui, settings.wager);
+    if (!refused.empty()) return fail(refused);
   }
   if (settings.target > 0) {
     int index = -1;

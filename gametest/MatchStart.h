@@ -38,6 +38,11 @@ void applySettings(const MatchSettings& settings);
 // The saved offline match exists (the main menu offers to resume it).
 bool hasSavedMatch();
 
+// Replaces the wager that the open variant popup's "TextFieldBet" shows by `wager`: the shown
+// text erased key by key, as a user does, then the wager typed. "" when the field then shows
+// the wager, else what went wrong.
+std::string typeWager(eng::test::Ui& ui, int wager);
+
 // Walks from the main menu (or the first-run intro over it) to a running table through the UI
 // driver, as a user does, waiting for each screen to answer. Each road fails with the reason in
 // error() when a screen does not come or refuses (too few coins for the wager).

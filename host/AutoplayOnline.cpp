@@ -13,7 +13,6 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListener.h"
 #include "engine/test/Ui.h"
-#include "engine/ui/TextField.h"
 #include "gametest/MatchStart.h"
 #include "gametest/PlayerBot.h"
 #include "host/Script.h"
@@ -176,14 +175,9 @@ std::string openOnlineSearch(eng::test::Ui& ui, FramePacer& pacer, const OnlineA
   }
   if (!ui.tap(card + "." + buttons->popup)) return ui.lastError();
   pacer.wait(kPopupSeconds);
-  // The field shows the stored wager: erased key by key, as a user does, then the wager typed.
-  auto* field = ui.findAs<eng::ui::TextField>("GameModeLayer.TextFieldBet");
-  if (!field) return "no wager field in the variant popup";
-  field->attachWithIME();
-  for (size_t n = field->getString().size(); n > 0; --n) field->deleteBackward();
-  if (!ui.typeText("GameModeLayer.TextFieldBet", std::to_string(o.wager))) return ui.lastError();
-  const std::string shown = ui.text("GameModeLayer.TextFieldBet");
-  if (shown != std::to_string(o.wager)) return "the popup took the wager as " + shown;
+  // The field shows the stored wager, which the typed one replaces.
+  const std::string refused = gametest::typeWager(ui, o.wager);
+  if (!refused.empty()) return refused;
   if (!ui.tap("GameModeLayer.btnPlayOnline")) return ui.lastError();
   return "";
 }

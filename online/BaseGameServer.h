@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,8 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   // --- queries -----------------------------------------------------------------------------------
   // The opponent seat is a robot that this client plays itself.
   bool isLocalBot();
+  // A table holds the current match and it is played through the server.
+  bool isCurrentMatchOnline() const;
   // Seconds a locally played robot thinks: rand() % 5 + 1.
   float getTimeForBotThinking();
   // The current turn time in milliseconds (0 without a table).
@@ -238,8 +241,9 @@ class BaseGameServer : public SingLeton<BaseGameServer> {
   std::vector<boost::shared_ptr<PlayingGameCMD>> commandHistory;
   // The own user of the last login.
   gs::UserPtr mySelf;
-  // The running table's match, set by the table when it deals; not owned.
-  GameDetail* currentGameDetail = nullptr;
+  // The running table's match, set by the table when it deals. Not owned: it empties itself
+  // when the last table (or start) holding the match lets it go.
+  std::weak_ptr<GameDetail> currentGameDetail;
   // Players online per variant.
   int32_t counterClassic = 0;
   int32_t counterOklahoma = 0;

@@ -87,6 +87,11 @@ void BaseGameServer::confirmReadyRequest() {
   }
 }
 
+bool BaseGameServer::isCurrentMatchOnline() const {
+  const std::shared_ptr<GameDetail> match = currentGameDetail.lock();
+  return match && match->isOnline;
+}
+
 void BaseGameServer::playAgainGame() {
   // A rematch is a new match: its "pre_start_res" is welcome.
   endOnlineMatch();
@@ -95,10 +100,11 @@ void BaseGameServer::playAgainGame() {
 
 void BaseGameServer::playNewRound() {
   const boost::shared_ptr<TableInfo> table = tableInfo;
-  if (!table || !table->mainDesk || !table->opponentDesk || !currentGameDetail) return;
+  const std::shared_ptr<GameDetail> match = currentGameDetail.lock();
+  if (!table || !table->mainDesk || !table->opponentDesk || !match) return;
   auto params = gs::SFSObject::NewInstance();
-  params->PutInt("uIDWinRound", currentGameDetail->getPlayerDealer() ? table->mainDesk->uID
-                                                                     : table->opponentDesk->uID);
+  params->PutInt("uIDWinRound",
+                 match->getPlayerDealer() ? table->mainDesk->uID : table->opponentDesk->uID);
   if (heldNextHand) {
     // The server has already started that hand: a request now would count for the hand after
     // it. The kept hand is dealt in the next frame, once the caller has finished.

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <boost/algorithm/string/predicate.hpp>
-#include <cctype>
 
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
 #include "app/GeneralFunction.h"
 #include "app/UserController.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Actions.h"
 #include "engine/core/ClipNode.h"
@@ -403,15 +401,14 @@ void JoinTableLayer::onStartGame() {
   // replacement takes the popup away.
   stopAllActions();
   unscheduleAll();
-  GameDetail* detail =
+  std::shared_ptr<GameDetail> detail =
       GameDetail::create(server->quickJoinDetail.gameMode, {}, {}, table->isMainDeskDealer());
   detail->minimumBet = table->gameBet;
   detail->winPoint = table->gamePoints;
   detail->isOnline = true;
   GameModeLayer::startGameWithGameDetail(detail);
   if (!GameModeLayer::isStartPending()) {
-    // The sequence could not start (it has freed the detail): the player is not left on a
-    // popup that does nothing.
+    // The sequence could not start: the player is not left on a popup that does nothing.
     eng::log("KorvaneLog: the online match could not be started");
     started = false;
     closeWithBox(kLostConnectionMessage);
@@ -495,15 +492,7 @@ void JoinTableLayer::openStats(bool opponent) {
 // ---- pictures -----------------------------------------------------------------------------------
 
 std::string JoinTableLayer::flagPictureFor(const std::string& country) {
-  const bool isCode = (country.size() == 2 || country.size() == 3) &&
-                      std::all_of(country.begin(), country.end(), [](char c) {
-                        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-                      });
-  if (!isCode) return kNeutralFlag;
-  std::string code = country;
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string picture = AppGlobal::stringf(kFlagPicture, code.c_str());
-  return eng::FileUtils::getInstance()->isFileExist(picture) ? picture : kNeutralFlag;
+  return CountryFlag::pictureFor(country, kNeutralFlag);
 }
 
 std::string JoinTableLayer::opponentAvatarToLoad(const std::string& avatar) {

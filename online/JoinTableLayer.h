@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/CountryFlag.h"
 #include "app/StatisticsRecords.h"
 #include "ui/BaseLayer.h"
 
@@ -58,8 +59,7 @@ class JoinTableLayer : public BaseLayer {
       "Something has gone wrong but we're\n working on getting this fixed ASAP.";
   static constexpr const char* kNoOpponentMessage =
       "No opponent could be found right now.\nPlease try again later.";
-  static constexpr const char* kFlagPicture = "UI/CommonUI/flag/%s.png";
-  static constexpr const char* kNeutralFlag = "UI/CommonUI/flag/flag.png";
+  static constexpr const char* kNeutralFlag = CountryFlag::kNeutralPicture;
   static constexpr const char* kRetryQuickJoinLog = "do again: quickJoinTable";
   static constexpr const char* kRetryPlayAgainLog = "do again: playAgainGame";
 

@@ -3,7 +3,7 @@
 #include "online/BaseGameServer.h"
 
 GameDetail* OnlineTableRecordView::getCurrentGameDetail() const {
-  return server->currentGameDetail;
+  return server->currentGameDetail.lock().get();
 }
 
 bool OnlineTableRecordView::hasTableRecord() const { return server->tableInfo != nullptr; }

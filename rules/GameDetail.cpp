@@ -30,15 +30,16 @@ int sum(const std::vector<int>& values) {
 
 }  // namespace
 
-GameDetail* GameDetail::create(GMode mode) {
-  auto* detail = new GameDetail();
+std::shared_ptr<GameDetail> GameDetail::create(GMode mode) {
+  auto detail = std::make_shared<GameDetail>();
   detail->init(mode);
   return detail;
 }
 
-GameDetail* GameDetail::create(GMode mode, std::vector<int> playerPoints,
-                               std::vector<int> opponentPoints, bool playerDealer) {
-  auto* detail = new GameDetail();
+std::shared_ptr<GameDetail> GameDetail::create(GMode mode, std::vector<int> playerPoints,
+                                               std::vector<int> opponentPoints,
+                                               bool playerDealer) {
+  auto detail = std::make_shared<GameDetail>();
   detail->init(mode, std::move(playerPoints), std::move(opponentPoints), playerDealer);
   return detail;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "rules/CardNumber.h"
@@ -20,8 +21,9 @@ constexpr bool isKnownVariant(GMode variant) {
 }
 
 // The settings and running state of one match: variant, computer level, wager, target score,
-// online flag, the hand's first up-card, the dealer flag and per-hand points. Shared by the
-// tables that play the match; the offline autosave stores it.
+// online flag, the hand's first up-card, the dealer flag and per-hand points. Shared (a
+// shared_ptr) by the tables that play the match and the start on its way to the next table; the
+// offline autosave stores it.
 class GameDetail {
  public:
   // Stored keys of save/load.
@@ -40,10 +42,11 @@ class GameDetail {
   static constexpr int kKnockPoint = 10;
 
   // Defaults, gameMode = mode, aiLevel = the computer level of the settings.
-  static GameDetail* create(GMode mode);
+  static std::shared_ptr<GameDetail> create(GMode mode);
   // Defaults (aiLevel stays 2), both point lists, gameMode and the dealer flag.
-  static GameDetail* create(GMode mode, std::vector<int> playerPoints,
-                            std::vector<int> opponentPoints, bool playerDealer);
+  static std::shared_ptr<GameDetail> create(GMode mode, std::vector<int> playerPoints,
+                                            std::vector<int> opponentPoints,
+                                            bool playerDealer);
 
   GameDetail() = default;
   virtual ~GameDetail() = default;

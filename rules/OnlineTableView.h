@@ -25,7 +25,8 @@ class OnlineTableView {
  public:
   virtual ~OnlineTableView() = default;
 
-  // The running table's match (the client's currentGameDetail), or null. Not owned.
+  // The running table's match (the client's currentGameDetail), or null. Not owned: valid while
+  // that table holds it, which it does while it deals.
   virtual GameDetail* getCurrentGameDetail() const = 0;
   // True once the server has sent a table record.
   virtual bool hasTableRecord() const = 0;

@@ -80,17 +80,18 @@ class GameModeLayer : public BaseLayer {
   // --- starting a match -----------------------------------------------------------------------
   // An offline match of the variant with its stored wager and target and a random dealer.
   static void playOfflineWithGameMode(GMode mode);
-  // The detail of that offline match (new, for the caller to own): the mode as given, the
-  // stored wager and target of the variant (Classic's for any other mode).
-  static GameDetail* createOfflineDetail(GMode mode);
+  // The detail of that offline match (new): the mode as given, the stored wager and target of
+  // the variant (Classic's for any other mode).
+  static std::shared_ptr<GameDetail> createOfflineDetail(GMode mode);
   static void onClickClassic(eng::Object* sender);
   static void onClickStraight(eng::Object* sender);
   static void onClickOklahoma(eng::Object* sender);
   static void onClickHollywood(eng::Object* sender);
-  // The loading box, then 0.7 s later a new scene with a new table that takes the detail. Takes
-  // ownership of the detail. Refused (the detail deleted) while another start is pending, and
-  // for an offline match whose wager the player cannot pay (the not-enough-coins box).
-  static void startGameWithGameDetail(GameDetail* detail);
+  // The loading box, then 0.7 s later a new scene with a new table that shares the detail; the
+  // start holds its share until then. Refused while another start is pending, and for an
+  // offline match whose wager the player cannot pay (the not-enough-coins box); a refused or
+  // cut-short start only lets its share go.
+  static void startGameWithGameDetail(std::shared_ptr<GameDetail> detail);
   // A match start (or the resume of a saved match) runs: from the tap until its new scene is
   // made, or until the scene that waits for it goes away.
   static bool isStartPending();

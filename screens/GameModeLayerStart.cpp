@@ -28,12 +28,12 @@ eng::Scene* waitingScene() {
   return engine->getRunningScene() ? engine->getRunningScene() : engine->getNextScene();
 }
 
-// What the delayed step of a start holds: the mark, the detail until the table takes it, and
-// the loading box (taken down when no table can be made). Dropped with the old scene when that
-// goes first, which ends the mark and frees the detail.
+// What the delayed step of a start holds: the mark, its share of the detail, and the loading
+// box (taken down when no table can be made). Dropped with the old scene when that goes first,
+// which ends the mark and lets the share go.
 struct StartInFlight {
   std::shared_ptr<GameModeLayer::PendingStart> pending;
-  std::unique_ptr<GameDetail> detail;
+  std::shared_ptr<GameDetail> detail;
   eng::Ptr<GeneralMessageBox> loadingBox;
 };
 
@@ -52,7 +52,7 @@ void putTableOnNewScene(StartInFlight& start) {
     scene->scheduleOnce([](float) { GeneralFunction::sharedGeneralFunction()->inGamePlayScene = true; },
                         GameModeLayer::kDelayInitSeconds, GameModeLayer::kDelayInitKey);
   }
-  table->initWithGameDetail(start.detail.release());
+  table->initWithGameDetail(start.detail);
   scene->addChild(table);
 }
 
@@ -81,9 +81,9 @@ void GameModeLayer::playOfflineWithGameMode(GMode mode) {
   startGameWithGameDetail(createOfflineDetail(mode));
 }
 
-GameDetail* GameModeLayer::createOfflineDetail(GMode mode) {
+std::shared_ptr<GameDetail> GameModeLayer::createOfflineDetail(GMode mode) {
   const GameDetailOnline& stored = defaultsOf(mode);
-  GameDetail* detail = GameDetail::create(mode, {}, {}, AppGlobal::yesOrNo(0.5f));
+  std::shared_ptr<GameDetail> detail = GameDetail::create(mode, {}, {}, AppGlobal::yesOrNo(0.5f));
   detail->minimumBet = stored.gameBet;
   detail->winPoint = stored.gamePoints;
   return detail;
@@ -94,19 +94,20 @@ void GameModeLayer::onClickStraight(eng::Object*) { playOfflineWithGameMode(GMod
 void GameModeLayer::onClickOklahoma(eng::Object*) { playOfflineWithGameMode(GModeOklahoma); }
 void GameModeLayer::onClickHollywood(eng::Object*) { playOfflineWithGameMode(GModeHollywood); }
 
-void GameModeLayer::startGameWithGameDetail(GameDetail* detail) {
-  auto start = std::make_shared<StartInFlight>();
-  start->detail.reset(detail);
+void GameModeLayer::startGameWithGameDetail(std::shared_ptr<GameDetail> detail) {
   if (!detail) return;
+  auto start = std::make_shared<StartInFlight>();
+  start->detail = std::move(detail);
   start->pending = PendingStart::begin();
   if (!start->pending) {
     eng::log("KorvaneLog: a match is already starting; this start is dropped");
     return;
   }
-  if (!detail->isOnline) {
+  GameDetail& match = *start->detail;
+  if (!match.isOnline) {
     // Offline the player pays the wager: at least one coin, and no more than the coins held.
-    detail->minimumBet = std::max(detail->minimumBet, 1);
-    if (!MainMenuLayer::checkConditionForPlayGame(detail->minimumBet)) return;
+    match.minimumBet = std::max(match.minimumBet, 1);
+    if (!MainMenuLayer::checkConditionForPlayGame(match.minimumBet)) return;
   }
   eng::Scene* scene = waitingScene();
   if (!scene) {

@@ -22,6 +22,7 @@
 #include "online/BaseGameServer.h"
 #include "platform/GeneralXBridge.h"
 #include "screens/InstructionLayer.h"
+#include "table/GamePlayScene.h"
 #include "ui/GeneralMessageBox.h"
 
 namespace {
@@ -264,6 +265,11 @@ void SettingsLayer::onDone() {
   global->setCurrentCardFace(currentCardFace);
   // The theme setters write without flushing; one flush keeps all three across a kill.
   eng::KeyValueStore::getInstance()->flush();
+  // A running table lays the player's hand out under the new settings, dropping a card lifted
+  // by a first tap when double tap is off.
+  if (GamePlayScene* table = AppGlobal::getGamePlayScene()) {
+    table->playDoubleTapChanged(switchPlayDoubleTap && !switchPlayDoubleTap->isSelected());
+  }
   if (textFieldPlayerName && !isRegistered()) {
     global->setGuestUserDisplayName(
         cleanGuestName(textFieldPlayerName->getString(), global->getGuestUserDisplayName(true)));

@@ -1,13 +1,11 @@
 #include "screens/StatsLayer.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "app/AppGlobal.h"
+#include "app/CountryFlag.h"
 #include "app/CustomEventName.h"
 #include "app/GeneralFunction.h"
 #include "app/UserController.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/ClipNode.h"
 #include "engine/core/Sprite.h"
@@ -65,15 +63,7 @@ std::string StatsLayer::registerDateText(int64_t milliseconds) {
 }
 
 std::string StatsLayer::flagPictureFor(const std::string& country) {
-  const bool isCode = (country.size() == 2 || country.size() == 3) &&
-                      std::all_of(country.begin(), country.end(), [](char c) {
-                        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-                      });
-  if (!isCode) return kDefaultFlag;
-  std::string code = country;
-  for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string picture = AppGlobal::stringf(kFlagPicture, code.c_str());
-  return eng::FileUtils::getInstance()->isFileExist(picture) ? picture : kDefaultFlag;
+  return CountryFlag::pictureFor(country, kDefaultFlag);
 }
 
 void StatsLayer::loadControl() {

@@ -29,7 +29,6 @@ class StatsLayer : public BaseLayer {
   static constexpr const char* kResetQuestion = "Do you want to reset?";
   static constexpr const char* kSincePrefix = "Player since: ";
   static constexpr const char* kDateFormat = "%d/%m/%Y";
-  static constexpr const char* kFlagPicture = "UI/CommonUI/flag/%s.png";
   static constexpr const char* kDefaultFlag = "UI/CommonUI/flag/default.png";
   static constexpr int kAvatarChoiceDepth = 300;
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "app/AppGlobal.h"
 #include "app/CustomEventName.h"
@@ -54,26 +53,6 @@ constexpr const char* kCoinsTimerKey = "schedulerUpdateTextCoins";
 constexpr int kCoinStepSmall = 6;
 constexpr int kCoinStepLimit = 450;
 constexpr int kCoinStepDivisor = 150;
-
-// Tables hold a share of their match settings; the last table to let go deletes them.
-std::map<GameDetail*, int>& detailShares() {
-  static auto* shares = new std::map<GameDetail*, int>();
-  return *shares;
-}
-void takeShare(GameDetail* detail) {
-  if (detail) ++detailShares()[detail];
-}
-void dropShare(GameDetail* detail) {
-  if (!detail) return;
-  auto found = detailShares().find(detail);
-  if (found == detailShares().end()) return;
-  if (--found->second > 0) return;
-  detailShares().erase(found);
-  if (BaseGameServer::getInstance()->currentGameDetail == detail) {
-    BaseGameServer::getInstance()->currentGameDetail = nullptr;
-  }
-  delete detail;
-}
 
 std::string format(const char* pattern, int value) {
   char text[64];
@@ -153,8 +132,6 @@ GamePlayScene::~GamePlayScene() {
   dealQueue.clear();
   decisionMaker.reset();
   cardDistributor.reset();
-  dropShare(gameDetail);
-  gameDetail = nullptr;
 }
 
 bool GamePlayScene::init() {
@@ -166,10 +143,10 @@ bool GamePlayScene::init() {
 
 // ---- start ----------------------------------------------------------------------------------
 
-bool GamePlayScene::initWithGameDetail(GameDetail* detail) {
+bool GamePlayScene::initWithGameDetail(std::shared_ptr<GameDetail> detail) {
   payPendingMatchWin();
   AppGlobal::getInstance()->resetRoundStatistics();
-  adoptGameDetail(detail);
+  adoptGameDetail(std::move(detail));
   restartGame(true);
   if (gameDetail && gameDetail->isOnline) {
     BaseGameServer* server = BaseGameServer::getInstance();
@@ -206,12 +183,8 @@ bool GamePlayScene::initWithGameDetail(GameDetail* detail) {
   return true;
 }
 
-void GamePlayScene::adoptGameDetail(GameDetail* detail) {
-  if (detail != gameDetail) {
-    takeShare(detail);
-    dropShare(gameDetail);
-  }
-  GamePlaySceneBase::initWithGameDetail(detail);
+void GamePlayScene::adoptGameDetail(std::shared_ptr<GameDetail> detail) {
+  GamePlaySceneBase::initWithGameDetail(std::move(detail));
 }
 
 void GamePlayScene::takeWager() {
@@ -641,6 +614,8 @@ void GamePlayScene::doContinueGame() {
 
 void GamePlayScene::newGameWithCurrentGameMode() {
   if (!gameDetail) return;
+  // The next match is on its way already: its dealer stays the one drawn for it.
+  if (GameModeLayer::isStartPending()) return;
   if (UserController::getMainUserCoins() < gameDetail->minimumBet) {
     GeneralMessageBox::showOKMessageBox(kNotEnoughCoinsTitle, kNotEnoughCoinsMessage, nullptr);
     return;
@@ -665,7 +640,7 @@ void GamePlayScene::processDraw() {
 
 void GamePlayScene::showScorePad() {
   if (ScorePadLayer* pad = ScorePadLayer::newInstance()) {
-    pad->loadControl(gameDetail);
+    pad->loadControl(gameDetail.get());
     addChild(pad, kScreenDepth);
   }
 }
@@ -722,7 +697,7 @@ void GamePlayScene::onClick(eng::Object* sender) {
   } else if (name == "btnScore") {
     track("Tap Shown ScorePad Button");
     if (ScorePadLayer* pad = ScorePadLayer::newInstance()) {
-      pad->loadControl(gameDetail);
+      pad->loadControl(gameDetail.get());
       if (result == 1) pad->setTextTitle("YOU WON");
       if (result == 2) pad->setTextTitle("YOU LOSE");
       if (result == 0) pad->setVisiblePanelNewGame(false);

@@ -108,7 +108,7 @@ class GamePlayScene : public GamePlaySceneBase,
   bool init() override;
 
   // Starts the match of the detail, which the table shares from then on; always true.
-  bool initWithGameDetail(GameDetail* detail) override;
+  bool initWithGameDetail(std::shared_ptr<GameDetail> detail) override;
   // Resumes the saved offline match. A save that is missing or damaged is refused: logged,
   // the saved-match flag cleared, the main menu shown, and false answered.
   bool loadGame();
@@ -217,7 +217,7 @@ class GamePlayScene : public GamePlaySceneBase,
 
   // ---- what the computer sees -----------------------------------------------------------------
   std::vector<CardNumber>& getStockCards() override;
-  const GameDetail* getGameDetail() const override { return gameDetail; }
+  const GameDetail* getGameDetail() const override { return gameDetail.get(); }
   int getOpponentScore() const override { return opponentScore; }
   MatchStanding getMatchStanding() const override;
 
@@ -233,7 +233,7 @@ class GamePlayScene : public GamePlaySceneBase,
   DecisionMaker* getDecisionMaker() const { return decisionMaker.get(); }
   CardDistributor* getCardDistributor() const { return cardDistributor.get(); }
   const HandModel& getHandModel() const { return handModel; }
-  GameDetail* getMatchDetail() const { return gameDetail; }
+  GameDetail* getMatchDetail() const { return gameDetail.get(); }
   int getGameStatus() const { return gameStatus; }
   bool getIsDealing() const { return isDealing; }
   bool getAskedPlayer() const { return askedPlayer; }
@@ -257,8 +257,8 @@ class GamePlayScene : public GamePlaySceneBase,
   void runAfter(float delay, std::function<void()> fn);
 
  private:
-  // Takes a share of the match settings (dropping the share of any earlier ones).
-  void adoptGameDetail(GameDetail* detail);
+  // Takes a share of the match settings (letting the share of any earlier ones go).
+  void adoptGameDetail(std::shared_ptr<GameDetail> detail);
   void bindControls();
   void bindProfiles();
   void makeCountdown();
@@ -377,7 +377,6 @@ class GamePlayScene : public GamePlaySceneBase,
   // Every card widget the table made this hand, retained.
   eng::RefVector<CardComponent> cardComponents;
   DeckNode* deckNode = nullptr;
-  // The match; shared with the tables that play it (GamePlaySceneBase::gameDetail).
   PlayerNode* playerNode = nullptr;
   OpponentNode* opponentNode = nullptr;
   DiscardedNode* discardedNode = nullptr;

@@ -32,8 +32,8 @@ GamePlaySceneBase::~GamePlaySceneBase() {
   stopAllActions();
 }
 
-bool GamePlaySceneBase::initWithGameDetail(GameDetail* detail) {
-  gameDetail = detail;
+bool GamePlaySceneBase::initWithGameDetail(std::shared_ptr<GameDetail> detail) {
+  gameDetail = std::move(detail);
   refreshVisibleArea();
   return true;
 }

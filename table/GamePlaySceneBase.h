@@ -46,8 +46,8 @@ class GamePlaySceneBase : public BaseScene, public PlayerCallBack {
   void orientationWillChange(eng::Object* sender) override {
     BaseScene::orientationWillChange(sender);
   }
-  // Keeps the match (shared, not owned) and the visible area.
-  virtual bool initWithGameDetail(GameDetail* detail);
+  // Takes a share of the match and keeps the visible area.
+  virtual bool initWithGameDetail(std::shared_ptr<GameDetail> detail);
 
   // ---- game-server notices -----------------------------------------------------------------
   void doFirstRollWithCustomDiceValue(int value1, int value2) override {}
@@ -77,14 +77,14 @@ class GamePlaySceneBase : public BaseScene, public PlayerCallBack {
   void processGameOver();
 
   bool isGameOver() const { return gameState == kGameStateOver; }
-  GameDetail* getGameDetail() const { return gameDetail; }
+  GameDetail* getGameDetail() const { return gameDetail.get(); }
   bool isActionRunning() const { return actionRunning; }
   void setActionRunning(bool running) { actionRunning = running; }
   int getPlayerTurnTimeout() const { return playerTurnTimeout; }
 
  protected:
-  // The match; shared with the screen that started it, not owned here.
-  GameDetail* gameDetail = nullptr;
+  // The match; shared with the start that brought it and the tables of the next matches.
+  std::shared_ptr<GameDetail> gameDetail;
   // kGameStatePlaying, or kGameStateOver once an inactivity notice ended the game.
   int gameState = kGameStatePlaying;
   // An action is under way: touches are refused and a forfeit waits kForfeitDelay.

@@ -1,6 +1,7 @@
 // The table's deal of a hand and the offer of the first up-card.
 
 #include "app/AppGlobal.h"
+#include "app/CountryFlag.h"
 #include "app/SoundName.h"
 #include "app/GeneralFunction.h"
 #include "engine/base/Log.h"
@@ -31,7 +32,6 @@ constexpr float kMessageScale = 0.8f;
 constexpr float kMessageFlySeconds = 0.4f;
 constexpr float kMessagePause = 0.1f;
 constexpr float kBigGinHold = 1.0f;
-constexpr const char* kFlagPicture = "UI/CommonUI/flag/%s.png";
 
 float speed() { return AppGlobal::getInstance()->getAnimationSpeed(true); }
 void playEffect(const char* file) { AppGlobal::getInstance()->playEffect(file); }
@@ -92,9 +92,9 @@ void GamePlayScene::restartGame(bool animate) {
     if (PanelAvatarProfile2 && table->opponentDesk) {
       if (auto* flag = getChildByNameRecursively<eng::ui::ImageView>("ImageFlag",
                                                                     PanelAvatarProfile2)) {
-        char path[128];
-        std::snprintf(path, sizeof(path), kFlagPicture, table->opponentDesk->country.c_str());
-        flag->loadTexture(path);
+        // The same flag as the matchmaking popup shows for the seat.
+        flag->loadTexture(CountryFlag::pictureFor(table->opponentDesk->country,
+                                                  CountryFlag::kNeutralPicture));
       }
     }
   }
@@ -104,7 +104,7 @@ void GamePlayScene::restartGame(bool animate) {
     return;
   }
   if (gameDetail) gameDetail->firstDiscard = cardDistributor->firstDiscard;
-  decisionMaker.reset(DecisionMaker::create(gameDetail, cardDistributor.get()));
+  decisionMaker.reset(DecisionMaker::create(gameDetail.get(), cardDistributor.get()));
   askedPlayer = false;
   askedOpponent = false;
   // A decided match starts again before its next hand.

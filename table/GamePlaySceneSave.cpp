@@ -130,7 +130,7 @@ bool GamePlayScene::readSave() {
     eng::log("GamePlayScene: no saved match to resume");
     return false;
   }
-  std::unique_ptr<GameDetail> detail(new GameDetail());
+  auto detail = std::make_shared<GameDetail>();
   detail->load();
   if (!isKnownVariant(detail->gameMode)) {
     eng::log("GamePlayScene: the saved match has variant %d; not resumed", detail->gameMode);
@@ -196,7 +196,7 @@ bool GamePlayScene::readSave() {
     // The computer drew before its last discard; its memory starts its next turn afresh.
   }
   // The resumed match belongs to this table from now on.
-  adoptGameDetail(detail.release());
+  adoptGameDetail(std::move(detail));
   cardDistributor = std::move(distributor);
   decisionMaker = std::move(computer);
   return true;

@@ -84,7 +84,7 @@ void GamePlayScene::deckNodePickedByPlayer(DeckNode*, eng::CallbackAction* then)
   if (discardedNode) discardedNode->deactivate();
   deckNode->deactivate();
   if (isLocalBotTable() && decisionMaker) {
-    decisionMaker->cheatPickFromDeckForPlayer(*this, gameDetail);
+    decisionMaker->cheatPickFromDeckForPlayer(*this, gameDetail.get());
     handModel.reorderStock(deckNode->getVecCards());
   } else if (isOnlineAgainstPerson()) {
     sendCommand(PlayingGameCommand::kPickDeck);
@@ -145,7 +145,7 @@ void GamePlayScene::playerDrawLanded(CardComponent* card, eng::CallbackAction* t
 
 int GamePlayScene::playerCheckForKnockOrGin() {
   if (playerTimedOut || !playerNode) return STATUS_NONE;
-  int k = playerNode->checkForKnockOrGin(gameDetail);
+  int k = playerNode->checkForKnockOrGin(gameDetail.get());
   const int legal = statusOf(handModel.getAvailableDeclaration(kPlayerSeat));
   if (k != legal) {
     eng::log("GamePlayScene: the hand view offers %d, the rules %d; the rules hold", k, legal);
@@ -251,7 +251,7 @@ void GamePlayScene::player2DidFinishPickCard() {
   }
   const float delay = thinkingDelay();
   const int k = opponentNode->checkForKnockOrGinWithPlayerDeadwood(
-      gameDetail, playerNode->getNewestDeadwood(), playerNode, deckNode->remainCards());
+      gameDetail.get(), playerNode->getNewestDeadwood(), playerNode, deckNode->remainCards());
   if (k == STATUS_OPPONENT_KNOCK || k == STATUS_OPPONENT_GIN || k == STATUS_OPPONENT_BIG_GIN) {
     doKnockOrGin(k);
     if (handModel.isDeclared()) return;

@@ -132,6 +132,5 @@ void MenuPopupLayer::togglePlayDoubleTap(bool wasOn) {
 
 void MenuPopupLayer::processLeaveTable() {
   GeneralFunction::doMenuFunction(GeneralFunction::kMenuMainMenu);
-  GameDetail* match = BaseGameServer::getInstance()->currentGameDetail;
-  if (match && match->isOnline) BaseGameServer::getInstance()->leaveRoom();
+  if (BaseGameServer::getInstance()->isCurrentMatchOnline()) BaseGameServer::getInstance()->leaveRoom();
 }

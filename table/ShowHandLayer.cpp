@@ -383,9 +383,11 @@ void ShowHandLayer::showResultPanel() {
   }
   eng::Ptr<ShowHandLayer> self(this);
   if (online) {
+    // Paid now: a tap that closes the panel during its pop-in stops the pop-in's actions.
+    settleOnlineMatch();
     resultPanel->runAction(eng::Sequence::create(
         appear, eng::CallbackAction::create([self] {
-          if (self->isCurrent()) self->onlineMatchEnd();
+          if (self->isCurrent()) self->showOnlineMatchEnd();
         })));
     return;
   }
@@ -410,6 +412,9 @@ void ShowHandLayer::closeResultPanel(bool tapped) {
   eng::Ptr<ShowHandLayer> self(this);
   eng::Ptr<eng::Node> panel(resultPanel);
   resultPanel->stopAllActions();
+  // A pop-in cut short still starts the rematch countdown.
+  GameDetail* match = gamePlayScene ? gamePlayScene->getMatchDetail() : nullptr;
+  if (match && match->isOnline) showOnlineMatchEnd();
   resultPanel->runAction(eng::Sequence::create(
       easeOut(eng::ScaleTo::create(speed() * 0.3f, 0)), eng::CallbackAction::create([self, panel] {
         if (!self->isCurrent()) return;
@@ -425,7 +430,17 @@ void ShowHandLayer::closeResultPanel(bool tapped) {
       })));
 }
 
-void ShowHandLayer::onlineMatchEnd() {
+void ShowHandLayer::settleOnlineMatch() {
+  if (onlineMatchSettled || !gamePlayScene) return;
+  onlineMatchSettled = true;
+  if (matchResult == 1) gamePlayScene->payMatchWin();
+  // The profile after the match (its coins, level and statistics) goes to the server's account.
+  BaseGameServer::getInstance()->submitUserStatistic();
+}
+
+void ShowHandLayer::showOnlineMatchEnd() {
+  if (onlineMatchEndShown || !gamePlayScene) return;
+  onlineMatchEndShown = true;
   GamePlayScene* table = gamePlayScene;
   const int wager = table->getMatchDetail() ? table->getMatchDetail()->minimumBet : 0;
   if (matchResult == 1) {
@@ -443,10 +458,7 @@ void ShowHandLayer::onlineMatchEnd() {
           }
         },
         kWinCoinsTimer);
-    table->payMatchWin();
   }
-  // The profile after the match (its coins, level and statistics) goes to the server's account.
-  BaseGameServer::getInstance()->submitUserStatistic();
   auto* text = getChildByNameRecursively<eng::ui::Text>("TextBackToTable", resultPanel);
   if (!text) return;
   TableInfo* info = BaseGameServer::getInstance()->tableInfo.get();
@@ -509,7 +521,7 @@ void ShowHandLayer::doBackToTable(eng::ui::Button* button) {
   const int wager = detail ? detail->minimumBet : 0;
   BaseGameServer* server = BaseGameServer::getInstance();
   if (UserController::getMainUserCoins() < wager) {
-    if (server->currentGameDetail && server->currentGameDetail->isOnline) server->leaveRoom();
+    if (server->isCurrentMatchOnline()) server->leaveRoom();
     GeneralMessageBox::showOKMessageBox(GamePlayScene::kNotEnoughCoinsTitle,
                                         GamePlayScene::kNotEnoughCoinsMessage, nullptr);
     return;
@@ -563,7 +575,7 @@ void ShowHandLayer::onClick(eng::Object* sender) {
     closeResultPanel(true);
   } else if (name == "btnLeaveTable" || name == "btnLeaveTableNow") {
     BaseGameServer* server = BaseGameServer::getInstance();
-    const bool online = server->currentGameDetail && server->currentGameDetail->isOnline;
+    const bool online = server->isCurrentMatchOnline();
     GeneralFunction::doMenuFunction(GeneralFunction::kMenuMainMenu);
     if (online) server->leaveRoom();
   } else if (name == "btnBackToTable") {

@@ -100,7 +100,12 @@ class ShowHandLayer : public BaseLayer {
   void showResultPanel();
   // Closes the result panel (a tap or the automatic close), once: the score pad opens once.
   void closeResultPanel(bool tapped);
-  void onlineMatchEnd();
+  // The end of an online match as the game decides it: the winnings and experience of a won
+  // match, then the profile upload. Once, when the result panel is shown.
+  void settleOnlineMatch();
+  // What the panel shows of it: the coins counting up and the rematch countdown. Once, when the
+  // pop-in ends or, when a tap closes the panel first, then.
+  void showOnlineMatchEnd();
   void startNextRoundCountdown();
   void addXp(float xp);
   // Runs fn on the reveal after delay seconds, only while it is the table's current reveal.
@@ -148,5 +153,7 @@ class ShowHandLayer : public BaseLayer {
   bool pointsArrivedOnce = false;
   bool roundOver = false;
   bool resultClosed = false;
+  bool onlineMatchSettled = false;
+  bool onlineMatchEndShown = false;
   bool buttonActed = false;
 };

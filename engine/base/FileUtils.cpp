@@ -31,6 +31,19 @@ std::string joinPath(const std::string& folder, const std::string& name) {
   return withTrailingSlash(folder) + name;
 }
 
+// The name has a ".." segment ("..", "../x", "a/../b", "a/.."): it could leave the folders
+// it is looked up in.
+bool climbsUp(const std::string& name) {
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool isRegularFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_regular_file(path, ec);
@@ -108,6 +121,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   }
   if (isAbsolutePath(filename)) {
     return isRegularFile(filename) ? filename : "";
+  }
+  if (climbsUp(filename)) {
+    log("FileUtils: \"%s\" climbs out of the resource folders; not looked up", filename.c_str());
+    return "";
   }
   if (auto known = _found.find(filename); known != _found.end()) {
     // One check that the file is still there (a picture may be replaced or removed).

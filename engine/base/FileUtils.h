@@ -21,7 +21,8 @@ class FileUtils {
   void addSearchPath(const std::string& path);
   const std::vector<std::string>& getSearchPaths() const;
 
-  // Full path of an existing file, "" when absent. Absolute names are checked as they are.
+  // Full path of an existing file, "" when absent. Absolute names are checked as they are; a
+  // relative name with a ".." segment is refused (logged, ""): no name leaves the folders.
   std::string fullPathForFilename(const std::string& filename) const;
   bool isFileExist(const std::string& filename) const;
   static bool isAbsolutePath(const std::string& path);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/FileUtils.h"
+#include "engine/test/LogCapture.h"
 #include "tests/engine/FileTestTempDir.h"
 
 namespace {
@@ -70,6 +71,36 @@ TEST_F(FileUtilsTest, TheRootComesFirstThenTheSearchPathsInOrder) {
     EXPECT_EQ(files()->fullPathForFilename(c.filename), expected);
     EXPECT_EQ(files()->isFileExist(c.filename), !expected.empty());
   }
+}
+
+TEST_F(FileUtilsTest, ARelativeNameWithAParentSegmentIsRefused) {
+  put("outside.png", "outside");
+  put("res/UI/flag/US.png", "flag");
+  put("res/UI/..US.png", "dots in a name");
+  put("res/UI/US...png", "dots in a name");
+  files()->setResourceRoot(root.file("res"));
+  files()->addSearchPath("UI");
+  const LookupCase cases[] = {
+      {"inside the root", "UI/flag/US.png", "res/UI/flag/US.png"},
+      {"two dots begin a name", "UI/..US.png", "res/UI/..US.png"},
+      {"two dots end a name", "..US.png", "res/UI/..US.png"},
+      {"dots inside a name", "US...png", "res/UI/US...png"},
+      {"up to the root's parent", "../outside.png", ""},
+      {"up twice through a search path", "flag/../../outside.png", ""},
+      {"up and back down inside", "UI/flag/../flag/US.png", ""},
+      {"a last parent segment", "UI/flag/..", ""},
+      {"the parent alone", "..", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::test::LogCapture log;
+    const std::string expected = *c.expected ? root.file(c.expected) : "";
+    EXPECT_EQ(files()->fullPathForFilename(c.filename), expected);
+    EXPECT_EQ(log.count("climbs out of the resource folders"), expected.empty() ? 1 : 0);
+  }
+  // An absolute name is a name the system itself chose: taken as it is.
+  EXPECT_EQ(files()->fullPathForFilename(root.file("res/../outside.png")),
+            root.file("res/../outside.png"));
 }
 
 TEST_F(FileUtilsTest, AbsoluteNamesAndAbsoluteSearchPathsAreTakenAsTheyAre) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "engine/base/KeyValueStore.h"
 #include "engine/test/Host.h"
 #include "tests/host/RoadProcesses.h"
 
@@ -76,5 +78,22 @@ INSTANTIATE_TEST_SUITE_P(Variants, AutoplayRunTest,
                                            Road{"oklahoma", nullptr},
                                            Road{"hollywood", "HollywoodCoinsScript.txt"}),
                          roadName);
+
+// "--wager" replaces the wager the variant popup shows: the match is played for it, not for the
+// popup's own text with the typed digits after it.
+TEST(AutoplayWagerTest, TheMatchIsPlayedForTheWagerOfTheCommandLine) {
+  eng::test::Host host;  // the fresh folder
+  roads::HostRun run;
+  ASSERT_TRUE(run.start(host.writablePath(), {"--autoplay", "--fast", "--variant", "classic",
+                                              "--level", "1", "--seed", "5", "--wager", "700"}));
+  ASSERT_EQ(run.finish(300), 0) << run.err << run.out;
+  const bool won = run.out.find("match 1: player won, score ") != std::string::npos;
+  const bool lost = run.out.find("match 1: computer won, score ") != std::string::npos;
+  ASSERT_TRUE(won || lost) << run.out;
+  std::unique_ptr<eng::KeyValueStore> store =
+      eng::KeyValueStore::open(host.writablePath() + "/ginrummy/store.sqlite");
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->getInt("GameDetail_minimumBet"), 700) << "the wager of the saved match";
+}
 
 }  // namespace

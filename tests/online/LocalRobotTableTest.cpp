@@ -75,7 +75,7 @@ class LocalRobotTableTest : public OnlineFixture {
     server->joinRoom("table1");  // no "useServerBot": the robot is played here
     runFor(0.1);
   }
-  ~LocalRobotTableTest() override { gsClient->currentGameDetail = nullptr; }
+  ~LocalRobotTableTest() override { gsClient->currentGameDetail.reset(); }
 
   void seat(int32_t points = 100) {
     SeatSetup robot;
@@ -112,7 +112,7 @@ class LocalRobotTableTest : public OnlineFixture {
     ASSERT_NE(table, nullptr);
     scene->addChild(table);
     pump();
-    GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, detailDealer);
+    std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic, {}, {}, detailDealer);
     detail->minimumBet = kWager;
     detail->winPoint = 100;
     detail->isOnline = true;

@@ -11,6 +11,7 @@
 #include "engine/base/Random.h"
 #include "engine/test/Host.h"
 #include "engine/ui/ImageView.h"
+#include "online/JoinTableLayer.h"
 #include "rules/CardNumber.h"
 #include "rules/GameDetail.h"
 #include "table/DeckNode.h"
@@ -70,7 +71,7 @@ class OnlineTableTest : public OnlineFixture {
     runFor(0.1);
     seatAtTable();
   }
-  ~OnlineTableTest() override { gsClient->currentGameDetail = nullptr; }
+  ~OnlineTableTest() override { gsClient->currentGameDetail.reset(); }
 
   // "start_game_res" of a new match with the deal; the player deals when playerDeals.
   void sendStart(const Deal& deal, bool playerDeals, int32_t missedLimit = 3) {
@@ -108,7 +109,7 @@ class OnlineTableTest : public OnlineFixture {
     ASSERT_NE(table, nullptr);
     scene->addChild(table);
     pump();
-    GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, playerDeals);
+    std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic, {}, {}, playerDeals);
     detail->minimumBet = kWager;
     detail->winPoint = 100;
     detail->isOnline = true;
@@ -194,6 +195,31 @@ class OnlineTableTest : public OnlineFixture {
 };
 
 // ---- relayed commands -------------------------------------------------------------------------
+
+TEST_F(OnlineTableTest, TheOpponentsFlagAtTheTableIsThePopupsFlagForTheSameCode) {
+  const struct {
+    const char* country;
+    const char* picture;
+  } cases[] = {
+      {"se", "UI/CommonUI/flag/SE.png"},
+      {"US", "UI/CommonUI/flag/US.png"},
+      {"ZZ", "UI/CommonUI/flag/flag.png"},  // letters without a picture
+      {"USA", "UI/CommonUI/flag/flag.png"},
+      {"USAX", "UI/CommonUI/flag/flag.png"},
+      {"U", "UI/CommonUI/flag/flag.png"},
+      {"../../res/UI/CommonUI/flag/US", "UI/CommonUI/flag/flag.png"},
+      {"../../x", "UI/CommonUI/flag/flag.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.country);
+    gsClient->tableInfo->opponentDesk->country = c.country;
+    openTable(makeDeal(true));
+    auto* flag = dynamic_cast<eng::ui::ImageView*>(ui.find("PanelAvatarProfile2.ImageFlag"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->getFileName(), c.picture);
+    EXPECT_EQ(JoinTableLayer::flagPictureFor(c.country), c.picture);
+  }
+}
 
 TEST_F(OnlineTableTest, EachCommandPlaysOnlyInTheOpponentsTurn) {
   struct Case {
@@ -333,7 +359,7 @@ TEST_F(OnlineTableTest, EarlyEndOfDealAndCommandsDuringAnimationsWaitTheirTurn) 
   ASSERT_NE(table, nullptr);
   scene->addChild(table);
   pump();
-  GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, false);
+  std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic, {}, {}, false);
   detail->minimumBet = kWager;
   detail->isOnline = true;
   table->initWithGameDetail(detail);
@@ -589,6 +615,46 @@ TEST_F(OnlineRevealTest, ARegisteredPlayersProfileGoesUpWithTheWinningsAtTheMatc
   EXPECT_EQ(lastSent("sustats_req")->GetInt("chip"), UserController::getMainUserCoins())
       << "the coins after the winnings";
 }
+
+// A won online match with the animations on, its result panel closed at a moment of its pop-in
+// (the fraction of the pop-in given; above 1 after it): the winnings, the experience and the
+// profile upload come once whatever the tap cut short, and the rematch countdown still runs.
+class OnlineResultPanelTest : public OnlineRevealTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(OnlineResultPanelTest, AWonMatchIsPaidAndUploadedOnceWheneverThePanelIsClosed) {
+  global()->setIsRegisteredUser(1);
+  opponentGoesGin();
+  global()->setAnimationOn(true);
+  const float popIn = 1.5f * global()->getAnimationSpeed(true);
+  ASSERT_GT(popIn, 0.5f);
+  runFor(3.0);
+  const int coins = UserController::getMainUserCoins();
+  const float level = global()->getUserLevel();
+  server->clearRequests();
+  server->extension("opponent_leave_table");
+  pump();
+  ASSERT_NE(table->showHandLayer, nullptr);
+  ASSERT_EQ(table->showHandLayer->matchResult, 1);
+  ASSERT_TRUE(runUntil([this] { return ui.isVisible("MsgYouWin"); }, 5.0));
+  runFor(popIn * GetParam());
+  ShowHandLayer* reveal = table->showHandLayer;
+  reveal->onClick(ui.find("MsgYouWin.btnCloseMsgWin"));
+  runFor(3.0);
+  EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
+  EXPECT_GT(global()->getUserLevel(), level) << "the match's experience";
+  const auto uploads = sent("sustats_req");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(lastSent("sustats_req")->GetInt("chip"), UserController::getMainUserCoins());
+  // The rematch countdown of the table record (9 s) runs on.
+  EXPECT_EQ(ui.text("MsgYouWin.TextBackToTable").rfind("  Play again  ", 0), 0u)
+      << ui.text("MsgYouWin.TextBackToTable");
+  EXPECT_NE(ui.text("MsgYouWin.TextBackToTable"), "  Play again  9");
+  runFor(10.0);
+  EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
+  EXPECT_EQ(sent("sustats_req").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedAt, OnlineResultPanelTest, ::testing::Values(0.05, 0.5, 0.95, 1.2));
 
 TEST_F(OnlineRevealTest, OpponentLeavingAfterTheMatchWasDecidedChangesNothing) {
   opponentGoesGin();

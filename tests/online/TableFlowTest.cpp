@@ -111,9 +111,9 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   EXPECT_EQ(OnlineTableView::getInstance()->getGamePoints(), 100);
 
   // A next hand asked for replaces every hand and empties the command history.
-  GameDetail match;
-  match.isOnline = true;
-  gsClient->currentGameDetail = &match;
+  auto match = std::make_shared<GameDetail>();
+  match->isOnline = true;
+  gsClient->currentGameDetail = match;
   command(1, "cmd_pick_deck");
   StartSetup next = handOf(false);
   next.dealerID = kMyId;
@@ -144,7 +144,7 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   seatAtTable();
   EXPECT_NE(gsClient->tableInfo, table);
   (void)room;
-  gsClient->currentGameDetail = nullptr;
+  gsClient->currentGameDetail.reset();
 }
 
 // The server starts the next hand when the other seat asked and its wait ran out, while this
@@ -153,9 +153,9 @@ TEST_F(TableFlowTest, ANextHandBeforeTheTableAskedWaitsForItsRequestWithItsComma
   seatAtTable();
   startMatch(handOf(true));
   const auto table = gsClient->tableInfo;
-  GameDetail match;
-  match.isOnline = true;
-  gsClient->currentGameDetail = &match;
+  auto match = std::make_shared<GameDetail>();
+  match->isOnline = true;
+  gsClient->currentGameDetail = match;
   command(1, "cmd_finish_deal");
   command(2, "cmd_knock");
   events.entries.clear();
@@ -199,15 +199,15 @@ TEST_F(TableFlowTest, ANextHandBeforeTheTableAskedWaitsForItsRequestWithItsComma
   EXPECT_EQ(sent("play_new_round_req").size(), 1u);
   pump();
   EXPECT_EQ(events.count("start_round_res"), 1);
-  gsClient->currentGameDetail = nullptr;
+  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, ANextHandAfterTheMatchEndedIsIgnored) {
   seatAtTable();
   startMatch(handOf(true));
-  GameDetail match;
-  match.isOnline = true;
-  gsClient->currentGameDetail = &match;
+  auto match = std::make_shared<GameDetail>();
+  match->isOnline = true;
+  gsClient->currentGameDetail = match;
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();
   // Leaving ends the match: the kept hand goes with it.
@@ -225,7 +225,7 @@ TEST_F(TableFlowTest, ANextHandAfterTheMatchEndedIsIgnored) {
   EXPECT_EQ(sent("play_new_round_req").size(), 1u);
   pump();
   EXPECT_EQ(events.count("start_round_res"), 0);
-  gsClient->currentGameDetail = nullptr;
+  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, ARematchAcceptsTheNextTableAndTheLevelComesBackAtTheEnd) {
@@ -269,15 +269,15 @@ TEST_F(TableFlowTest, TheRepeatFilterDropsOlderIdsAndTheSameNameTwice) {
   EXPECT_EQ(discard.entries[1].probe, "101");
 
   // The next hand starts a fresh history.
-  GameDetail match;
-  gsClient->currentGameDetail = &match;
+  auto match = std::make_shared<GameDetail>();
+  gsClient->currentGameDetail = match;
   gsClient->playNewRound();
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();
   EXPECT_TRUE(gsClient->commandHistory.empty());
   command(1, "cmd_pass");
   EXPECT_EQ(events.count("cmd_pass"), 1);
-  gsClient->currentGameDetail = nullptr;
+  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, TheHistoryKeepsTheLastThirtyOneCommands) {
@@ -427,11 +427,11 @@ TEST_F(TableFlowTest, TheNextHandNamesTheSeatHoldingTheDealerFlag) {
   seatAtTable();
   gsClient->playNewRound();  // no match: nothing
   EXPECT_TRUE(sent("play_new_round_req").empty());
-  GameDetail match;
-  gsClient->currentGameDetail = &match;
-  match.isPlayerDealer = true;
+  auto match = std::make_shared<GameDetail>();
+  gsClient->currentGameDetail = match;
+  match->isPlayerDealer = true;
   gsClient->playNewRound();
-  match.isPlayerDealer = false;
+  match->isPlayerDealer = false;
   gsClient->playNewRound();
   const auto requests = sent("play_new_round_req");
   ASSERT_EQ(requests.size(), 2u);
@@ -439,7 +439,7 @@ TEST_F(TableFlowTest, TheNextHandNamesTheSeatHoldingTheDealerFlag) {
   EXPECT_EQ(requests[1].params()->GetInt("uIDWinRound"), kOpponentId);
   gsClient->confirmReadyRequest();
   EXPECT_EQ(lastSent("confirm_ready_req")->Size(), 0u);
-  gsClient->currentGameDetail = nullptr;
+  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, TurnTimesFollowTheLastCommandAndTheLocalRobotsFirstTurn) {
@@ -449,8 +449,8 @@ TEST_F(TableFlowTest, TurnTimesFollowTheLastCommandAndTheLocalRobotsFirstTurn) {
   startMatch(handOf(true));
   EXPECT_EQ(gsClient->getTurnTimeOut(), 25000.0f) << "the first turn, once";
   EXPECT_EQ(gsClient->getTurnTimeOut(), 15000.0f);
-  GameDetail match;
-  gsClient->currentGameDetail = &match;
+  auto match = std::make_shared<GameDetail>();
+  gsClient->currentGameDetail = match;
   gsClient->playNewRound();
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();
@@ -461,7 +461,7 @@ TEST_F(TableFlowTest, TurnTimesFollowTheLastCommandAndTheLocalRobotsFirstTurn) {
   gsClient->playNewRound();
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();
-  gsClient->currentGameDetail = nullptr;
+  gsClient->currentGameDetail.reset();
   EXPECT_FALSE(gsClient->isLocalBot());
   gsClient->sendPlayingGameCMD("cmd_finish_deal");
   EXPECT_EQ(gsClient->getTurnTimeOut(), 25000.0f);

@@ -83,14 +83,14 @@ TEST(GameDetailTest, OnlineWithoutAnyTableViewUsesTheMatchTarget) {
 TEST(GameDetailTest, FactoriesAndDealerFlag) {
   FakeRulesSettings settings;
   settings.difficulty = 1;
-  std::unique_ptr<GameDetail> plain(GameDetail::create(GModeStraight));
+  std::shared_ptr<GameDetail> plain = GameDetail::create(GModeStraight);
   EXPECT_EQ(plain->gameMode, GModeStraight);
   EXPECT_EQ(plain->aiLevel, 1);
   EXPECT_EQ(plain->minimumBet, 500);
   EXPECT_EQ(plain->winPoint, 100);
   EXPECT_FALSE(plain->isOnline);
 
-  std::unique_ptr<GameDetail> match(GameDetail::create(GModeOklahoma, {10, 25}, {7}, true));
+  std::shared_ptr<GameDetail> match = GameDetail::create(GModeOklahoma, {10, 25}, {7}, true);
   EXPECT_EQ(match->gameMode, GModeOklahoma);
   EXPECT_EQ(match->aiLevel, 2);
   EXPECT_EQ(match->getPlayerPoint(), 35);

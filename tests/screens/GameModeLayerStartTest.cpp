@@ -22,7 +22,7 @@ TEST_F(GameModeLayerStartTest, OfflineDetailTakesTheVariantsStoredWagerAndTarget
   }
   int dealer = 0;
   for (const Case& c : cases) {
-    std::unique_ptr<GameDetail> detail(GameModeLayer::createOfflineDetail(c.mode));
+    std::shared_ptr<GameDetail> detail = GameModeLayer::createOfflineDetail(c.mode);
     EXPECT_EQ(detail->gameMode, c.mode);
     EXPECT_EQ(detail->minimumBet, 1000 + c.storedIndex) << c.mode;
     EXPECT_EQ(detail->winPoint, 10 + c.storedIndex) << c.mode;
@@ -32,7 +32,7 @@ TEST_F(GameModeLayerStartTest, OfflineDetailTakesTheVariantsStoredWagerAndTarget
   // The dealer flag is drawn with one chance in two.
   int dealt = 0;
   for (int i = 0; i < 200; ++i) {
-    std::unique_ptr<GameDetail> detail(GameModeLayer::createOfflineDetail(GModeClassic));
+    std::shared_ptr<GameDetail> detail = GameModeLayer::createOfflineDetail(GModeClassic);
     dealt += detail->isPlayerDealer;
   }
   EXPECT_GT(dealt, 60);
@@ -95,7 +95,7 @@ TEST_F(GameModeLayerStartTest, AnOfflineWagerThePlayerCannotPayIsRefusedWithTheC
     setCoins(c.coins);
     engine()->runWithScene(scene = eng::Scene::create());
     host.step();
-    GameDetail* detail = GameDetail::create(GModeClassic, {}, {}, true);
+    std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic, {}, {}, true);
     detail->minimumBet = c.wager;
     detail->isOnline = c.online;
     GameModeLayer::startGameWithGameDetail(detail);

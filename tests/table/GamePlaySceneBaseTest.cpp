@@ -95,11 +95,11 @@ TEST_F(GamePlaySceneBaseTest, LostConnectionAsksForAnotherOpponent) {
 }
 
 TEST_F(GamePlaySceneBaseTest, ButtonsOfTheBase) {
-  GameDetail detail;
-  detail.gameMode = GModeOnePlayer;
+  auto detail = std::make_shared<GameDetail>();
+  detail->gameMode = GModeOnePlayer;
   GamePlayScene* table = openTable(eng::createAutoreleased<GamePlayScene>());
-  table->GamePlaySceneBase::initWithGameDetail(&detail);
-  EXPECT_EQ(table->getMatchDetail(), &detail);
+  table->GamePlaySceneBase::initWithGameDetail(detail);
+  EXPECT_EQ(table->getMatchDetail(), detail.get());
 
   eng::jni::clearRecordedCalls();
   table->GamePlaySceneBase::onClick(buttonNamed("btnScore"));
@@ -117,10 +117,10 @@ TEST_F(GamePlaySceneBaseTest, ButtonsOfTheBase) {
 }
 
 TEST_F(GamePlaySceneBaseTest, MainMenuOfTheTimedModeAsksFirst) {
-  GameDetail detail;
-  detail.gameMode = GamePlaySceneBase::kTimedMode;
+  auto detail = std::make_shared<GameDetail>();
+  detail->gameMode = GamePlaySceneBase::kTimedMode;
   GamePlayScene* table = openTable(eng::createAutoreleased<GamePlayScene>());
-  table->GamePlaySceneBase::initWithGameDetail(&detail);
+  table->GamePlaySceneBase::initWithGameDetail(detail);
   eng::jni::clearRecordedCalls();
   table->GamePlaySceneBase::onClick(buttonNamed("btnMainMenu"));
   EXPECT_FALSE(mainMenuAsked());

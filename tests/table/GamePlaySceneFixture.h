@@ -29,7 +29,7 @@ class GamePlaySceneTest : public TablePanelsFixture {
     global()->setAnimationOn(false);
     global()->setPlayDoubleTap(false);
   }
-  ~GamePlaySceneTest() override { BaseGameServer::getInstance()->currentGameDetail = nullptr; }
+  ~GamePlaySceneTest() override { BaseGameServer::getInstance()->currentGameDetail.reset(); }
 
   // A new table as the running scene's screen, not yet started.
   GamePlayScene* newTable() {
@@ -43,7 +43,7 @@ class GamePlaySceneTest : public TablePanelsFixture {
   GamePlayScene* startMatch(GMode variant, bool playerDeals) {
     GamePlayScene* made = newTable();
     if (!made) return nullptr;
-    GameDetail* detail = GameDetail::create(variant);
+    std::shared_ptr<GameDetail> detail = GameDetail::create(variant);
     if (playerDeals) {
       detail->setPlayerDealer();
     } else {

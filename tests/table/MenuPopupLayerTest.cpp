@@ -22,7 +22,7 @@ class RecordingTable : public GamePlayScene {
 
 class MenuPopupLayerTest : public TablePanelsFixture {
  protected:
-  ~MenuPopupLayerTest() override { BaseGameServer::getInstance()->currentGameDetail = nullptr; }
+  ~MenuPopupLayerTest() override { BaseGameServer::getInstance()->currentGameDetail.reset(); }
 
   // A menu opened on `parent` the way the table opens it, with `open` as the table's reference.
   MenuPopupLayer* openMenu(eng::Node* parent) {
@@ -167,9 +167,9 @@ TEST_F(MenuPopupLayerTest, LeaveTableAsksWithTheMenuAlreadyGone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameDetail match;
-    match.isOnline = c.online;
-    BaseGameServer::getInstance()->currentGameDetail = &match;
+    auto match = std::make_shared<GameDetail>();
+    match->isOnline = c.online;
+    BaseGameServer::getInstance()->currentGameDetail = match;
     GamePlayScene* table = openTable();
     MenuPopupLayer* menu = openMenu(table);
     eng::Ptr<MenuPopupLayer> held(menu);
@@ -186,7 +186,7 @@ TEST_F(MenuPopupLayerTest, LeaveTableAsksWithTheMenuAlreadyGone) {
     ASSERT_TRUE(ui.tap(c.answer)) << ui.lastError();
     EXPECT_EQ(mainMenuAsked(), c.toMainMenu);
     EXPECT_EQ(AppGlobal::getGamePlayScene(), table) << "the match goes on until the menu shows";
-    BaseGameServer::getInstance()->currentGameDetail = nullptr;
+    BaseGameServer::getInstance()->currentGameDetail.reset();
     freshScene();
   }
 }

@@ -30,7 +30,7 @@ RoundStatistics handsOf(const std::vector<int32_t>& player, const std::vector<in
 
 class ScorePadLayerTest : public TablePanelsFixture {
  protected:
-  ScorePadLayerTest() { detail = std::unique_ptr<GameDetail>(GameDetail::create(GModeClassic)); }
+  ScorePadLayerTest() { detail = GameDetail::create(GModeClassic); }
 
   // A sheet on `parent` (the scene when null) filled for the detail.
   ScorePadLayer* openPad(eng::Node* parent = nullptr) {
@@ -76,7 +76,7 @@ class ScorePadLayerTest : public TablePanelsFixture {
     return node && node->isVisible();
   }
 
-  std::unique_ptr<GameDetail> detail;
+  std::shared_ptr<GameDetail> detail;
 };
 
 TEST_F(ScorePadLayerTest, LayoutHoldsEveryNodeTheSheetBinds) {
