@@ -227,7 +227,7 @@ TEST_F(GamePlaySceneLayoutTest, WithoutTheProgressCircleThreeArrowsShowTheTurn) 
   bare->doScaleChildren();
   bare->loadControl();
   table = openTable(bare);
-  GameDetail* detail = GameDetail::create(GModeClassic);
+  std::shared_ptr<GameDetail> detail = GameDetail::create(GModeClassic);
   detail->setPlayerDealer();
   table->initWithGameDetail(detail);
   ASSERT_TRUE(dealt());
