@@ -112,6 +112,7 @@ int runAutoplayHost(eng::Application& app, const eng::RunOptions& options,
   auto stepFrame = [&] {
     if (!fast) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     engine->step(dt);
+    afterHostFrame(options);
     ++framesRun;
     if (terminal && playing && framesRun % kFramesPerProgress == 0) {
       printProgress("  hand " + std::to_string(playing->getHands().size() + 1) + " in play: " +

@@ -64,10 +64,12 @@ int fail(const std::string& why) {
 // than `pace` per real second since the start), else one frame per frame interval.
 class FramePacer {
  public:
-  FramePacer(double dt, bool fast, double pace) : dt(dt), fast(fast), pace(pace), start(Steady::now()) {}
+  FramePacer(double dt, const eng::RunOptions& options, double pace)
+      : dt(dt), options(options), fast(options.fast), pace(pace), start(Steady::now()) {}
 
   void step() {
     eng::Engine::getInstance()->step(dt);
+    afterHostFrame(options);
     virtualSeconds += dt;
     if (!fast) {
       std::this_thread::sleep_for(std::chrono::duration<double>(dt));
@@ -95,6 +97,7 @@ class FramePacer {
 
  private:
   double dt;
+  const eng::RunOptions& options;  // the window's frame and the run's stop, after each frame
   bool fast;
   double pace;
   Steady::time_point start;
@@ -208,7 +211,7 @@ int runOnlineAutoplayHost(eng::Application& app, const eng::RunOptions& options,
   if (!launchHost(app, options)) return 2;
   eng::Engine* engine = eng::Engine::getInstance();
   const double dt = engine->getFrameInterval();
-  FramePacer pacer(dt, options.fast, autoplay.pace);
+  FramePacer pacer(dt, options, autoplay.pace);
   auto stepFrame = [&pacer] { pacer.step(); };
   if (!waitForFirstScene(stepFrame)) return 2;
   gametest::MatchSettings settings;

@@ -225,6 +225,16 @@ bool launchHost(eng::Application& app, const eng::RunOptions& options) {
   return false;
 }
 
+void afterHostFrame(const eng::RunOptions& options, int stopCode) {
+  if (options.afterFrame) options.afterFrame();
+  if (options.shouldStop && options.shouldStop()) {
+    std::fprintf(stderr, "stopped before the end of the run\n");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(stopCode);
+  }
+}
+
 bool waitForFirstScene(const std::function<void()>& stepFrame) {
   eng::Engine* engine = eng::Engine::getInstance();
   for (int i = 0; i < kMaxFramesToFirstScene && !engine->getRunningScene(); ++i) stepFrame();
@@ -251,7 +261,7 @@ int runScriptedHost(eng::Application& app, const eng::RunOptions& options, const
     const double dt = engine->getFrameInterval();
     if (!fast) std::this_thread::sleep_for(std::chrono::duration<double>(dt));
     engine->step(dt);
-    if (options.afterFrame) options.afterFrame();
+    afterHostFrame(options, 1);  // a script stopped midway has not passed
   };
   if (!waitForFirstScene(stepFrame)) return 2;
   std::string out;

@@ -75,6 +75,11 @@ bool parseSeconds(const std::string& text, double most, double& out);
 // The start of each host mode: the virtual clock when the run is fast, then the launch; false
 // (the reason printed) when the application does not launch.
 bool launchHost(eng::Application& app, const eng::RunOptions& options);
+// What the host does between two frames of a mode that drives the game itself (the script and
+// the bots): options.afterFrame (the window's input and picture), then, once options.shouldStop
+// holds (the window closed, an interrupt), the process ends at once with `stopCode`: such a mode
+// runs its own loop of frames, which only the run's end could leave.
+void afterHostFrame(const eng::RunOptions& options, int stopCode = 0);
 // Frames by `stepFrame` until the application's first scene runs; false (the reason printed)
 // when none runs within the frames a start may take.
 bool waitForFirstScene(const std::function<void()>& stepFrame);

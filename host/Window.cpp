@@ -117,6 +117,11 @@ bool Window::render() {
 }
 
 void Window::present() {
+  // Half of a 60 Hz display's interval: a frame of the real-time clock is never skipped.
+  constexpr std::chrono::microseconds kMinShownInterval{8333};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - _lastShown < kMinShownInterval) return;
+  _lastShown = now;
   if (render()) SDL_RenderPresent(_renderer);
 }
 

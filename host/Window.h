@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,9 @@ class Window {
   bool open(std::string& error);
   // Handles the waiting input; false once the window was closed.
   bool pollEvents();
-  // Draws the running scene and shows it.
+  // Draws the running scene and shows it; on the fast clock the frames come faster than a
+  // display shows them, and a frame within half a display interval of the last one shown is
+  // skipped.
   void present();
   // Shows the running scene and writes what the window then shows, read back from it, as a
   // PNG at the window's size of the frame; false with the reason.
@@ -44,6 +47,7 @@ class Window {
   int _textureWidth = 0;
   int _textureHeight = 0;
   SDL_Rect _shown{0, 0, 0, 0};
+  std::chrono::steady_clock::time_point _lastShown{};
   MouseTouches _mouse;
   std::shared_ptr<MixerAudio> _audio;  // the audio engine's backend while the window lives
   bool _closed = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,23 +317,40 @@ TEST(HostRunTest, AHeadlessRunOpensNoAudioDevice) {
   EXPECT_FALSE(std::filesystem::exists(speaker));
 }
 
+// The window shows what the game draws and opens the audio device, in the plain run and in the
+// modes that drive the game themselves (the bot's match, a script).
 TEST(HostRunTest, WindowedRunUnderXvfbShowsWhatItDraws) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  struct Case {
+    const char* name;
+    std::string options;
+  };
   eng::test::Host host;
-  const std::string dir = host.writablePath() + "windowed";
-  // The leak checker's end-of-run thread stop sometimes crashes under xvfb-run on a busy
-  // machine; this run is about the window's picture, and the host's leaks are checked by the
-  // other host runs.
-  const std::string speaker = host.writablePath() + "speaker.raw";
-  ASSERT_EQ(0, runHost("--window --fast --seconds 0.5 --screenshot-dir '" + dir + "'",
-                       "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=disk "
-                       "SDL_DISKAUDIOFILE='" + speaker + "' xvfb-run -a -s '-screen 0 1280x1280x24'"));
-  const Png drawn(dir + "/exit.png");
-  const Png shown(dir + "/exit-window.png");
-  EXPECT_EQ(640, shown.width);
-  EXPECT_EQ(1136, shown.height);
-  EXPECT_EQ(drawn.rgba, shown.rgba);
-  EXPECT_TRUE(std::filesystem::exists(speaker)) << "the window opens the audio device";
+  const std::string script = host.writablePath() + "wait.txt";
+  std::ofstream(script) << "wait 0.5\n";
+  const Case cases[] = {
+      {"plain", "--seconds 0.5"},
+      {"autoplay", "--autoplay --speed 0 --seed 3"},
+      {"script", "--script '" + script + "'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = host.writablePath() + "windowed-" + c.name;
+    // The leak checker's end-of-run thread stop sometimes crashes under xvfb-run on a busy
+    // machine; this run is about the window's picture, and the host's leaks are checked by the
+    // other host runs.
+    const std::string speaker = host.writablePath() + "speaker-" + c.name + ".raw";
+    ASSERT_EQ(0, runHost("--window --fast " + c.options + " --screenshot-dir '" + dir + "'",
+                         "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" SDL_AUDIODRIVER=disk "
+                         "SDL_DISKAUDIOFILE='" + speaker + "' XDG_DATA_HOME='" + host.writablePath() +
+                             c.name + "' xvfb-run -a -s '-screen 0 1280x1280x24'"));
+    const Png drawn(dir + "/exit.png");
+    const Png shown(dir + "/exit-window.png");
+    EXPECT_EQ(640, shown.width);
+    EXPECT_EQ(1136, shown.height);
+    EXPECT_EQ(drawn.rgba, shown.rgba);
+    EXPECT_TRUE(std::filesystem::exists(speaker)) << "the window opens the audio device";
+  }
 }
 
 }  // namespace
