@@ -63,9 +63,8 @@ BENCHMARK(BM_BestDiscardOfElevenCardHand)->Repetitions(9)->ReportAggregatesOnly(
 // The whole local deal: two stock builds with their shuffles and up to 33 analyses.
 void BM_LocalDeal(benchmark::State& state) {
   for (auto _ : state) {
-    CardDistributor* distributor = CardDistributor::create();
+    std::unique_ptr<CardDistributor> distributor = CardDistributor::create();
     benchmark::DoNotOptimize(distributor->firstDiscard);
-    delete distributor;
   }
 }
 BENCHMARK(BM_LocalDeal)->Repetitions(5)->ReportAggregatesOnly(true);

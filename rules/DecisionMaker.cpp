@@ -203,10 +203,10 @@ bool stockTooLargeToArrange(size_t stockSize, int64_t imbalanceTenths, int level
 
 }  // namespace
 
-DecisionMaker* DecisionMaker::create(GameDetail* detail, CardDistributor* distributor) {
-  auto* maker = new DecisionMaker();
+std::unique_ptr<DecisionMaker> DecisionMaker::create(GameDetail* detail,
+                                                     CardDistributor* distributor) {
+  auto maker = std::make_unique<DecisionMaker>();
   if (!maker->init(detail, distributor)) {
-    delete maker;
     return nullptr;
   }
   return maker;
