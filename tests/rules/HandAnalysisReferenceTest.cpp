@@ -108,17 +108,17 @@ const Cards& askedValues() {
   return values;
 }
 
-// Runs one analysis (analyse fills it), its best discard and every question, collecting the log
-// lines the analysis writes with its class name cut off.
+// Runs one analysis of the hand on the given analyser, its best discard and every question,
+// collecting the log lines the analysis writes with its class name cut off.
 template <typename Analysis, typename BestDiscardFn>
-Answers answersOf(const Cards& hand, bool askMembership, BestDiscardFn findBestDiscard) {
+Answers answersOf(Analysis& analysis, const Cards& hand, bool askMembership,
+                  BestDiscardFn findBestDiscard) {
   Answers a;
   std::vector<std::string>* lines = &a.logLines;
   eng::setLogCapture([lines](const std::string& line) {
     size_t colon = line.find(": ");
     lines->push_back(colon == std::string::npos ? line : line.substr(colon + 2));
   });
-  Analysis analysis;
   analysis.initWithHand(hand);
   a.deadwood = analysis.getDeadwood();
   a.deadwoods = analysis.getVecDeadwoods();
@@ -149,17 +149,21 @@ class HandAnalysisReferenceTest : public ::testing::Test {
     eng::setLogToStderr(true);
   }
 
-  // Compares one hand; stops reporting after a few differences.
+  // Compares one hand; stops reporting after a few differences. The analyser under test is
+  // reused from hand to hand, as the table's hand views reuse theirs, so nothing of an earlier
+  // hand may leak into the next; the reference starts afresh every time.
   void compare(const Cards& hand, bool askMembership, const char* kind) {
     ++compared;
-    Answers now = answersOf<HandCalculator>(hand, askMembership, HandCalculator::findBestDiscard);
-    Answers before = answersOf<ReferenceHandAnalysis>(hand, askMembership,
-                                                      ReferenceHandAnalysis::findBestDiscard);
+    Answers now = answersOf(reused, hand, askMembership, HandCalculator::findBestDiscard);
+    ReferenceHandAnalysis fresh;
+    Answers before =
+        answersOf(fresh, hand, askMembership, ReferenceHandAnalysis::findBestDiscard);
     if (now == before || ++failures > 5) return;
     ADD_FAILURE() << kind << " hand " << handText(hand) << "\n  now:    " << answersText(now)
                   << "\n  before: " << answersText(before);
   }
 
+  HandCalculator reused;
   std::mt19937 generator{20270104};
   int compared = 0;
   int failures = 0;
