@@ -33,9 +33,9 @@ namespace {
 using eng::KeyValueStore;
 
 // Kills of the host in a row, each after a random stretch of its run (from its start-up to a
-// few hands in); the first run of each series starts clean. A sanitized or unoptimised host runs
-// several times slower: it lives longer and the series is shorter, so that the test command
-// stays within a few minutes.
+// few hands in); the first run of each series starts without a saved match. A sanitized or
+// unoptimised host runs several times slower: it lives longer and the series is shorter, so
+// that the test command stays within a few minutes.
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
 constexpr int kKills = 40;
 constexpr int kMinLifeMillis = 100;
@@ -319,7 +319,11 @@ TEST(KillMatchTest, EveryRestartResumesAValidMatchOrStartsClean) {
   int resumed = 0;
   int handsSeen = 0;
   int owedSeen = 0;
-  StoreLook last;  // the first run starts clean
+  // The first run starts without a saved match, from a store that holds only the coins every
+  // run is given: a Release host loses whole matches in well under a second, and with the
+  // starting coins alone it could run out of wagers before it is killed.
+  StoreLook last = lookAtStore(dir.path());
+  ASSERT_EQ(last.fault, "");
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     const RunOutcome run = runHostAndKill(dir.path(), 1 + kill % 7, lifetime(random), kill % 2 == 1);
