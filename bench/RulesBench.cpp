@@ -2,6 +2,7 @@
 // many times a turn, and the deal up to 33 times in a row.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -21,17 +22,34 @@ std::vector<std::vector<CardNumber>> randomHands(int size) {
   return hands;
 }
 
-// One analysis as its users make it: build, read the deadwood, delete.
-void BM_AnalyseElevenCardHand(benchmark::State& state) {
-  auto hands = randomHands(11);
+// One analysis as its users make it: build, read the deadwood, let go.
+void analyseNewCalculators(benchmark::State& state, int size) {
+  auto hands = randomHands(size);
   size_t next = 0;
   for (auto _ : state) {
-    HandCalculator* analysis = HandCalculator::createWithHand(hands[next++ % hands.size()]);
+    std::unique_ptr<HandCalculator> analysis(
+        HandCalculator::createWithHand(hands[next++ % hands.size()]));
     benchmark::DoNotOptimize(analysis->getDeadwood());
-    delete analysis;
   }
 }
+
+void BM_AnalyseTenCardHand(benchmark::State& state) { analyseNewCalculators(state, 10); }
+BENCHMARK(BM_AnalyseTenCardHand)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_AnalyseElevenCardHand(benchmark::State& state) { analyseNewCalculators(state, 11); }
 BENCHMARK(BM_AnalyseElevenCardHand)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// One calculator analysing hand after hand, as a table that keeps its analysis does.
+void BM_ReusedCalculatorTenCardHand(benchmark::State& state) {
+  auto hands = randomHands(10);
+  HandCalculator analysis;
+  size_t next = 0;
+  for (auto _ : state) {
+    analysis.initWithHand(hands[next++ % hands.size()]);
+    benchmark::DoNotOptimize(analysis.getDeadwood());
+  }
+}
+BENCHMARK(BM_ReusedCalculatorTenCardHand)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_BestDiscardOfElevenCardHand(benchmark::State& state) {
   auto hands = randomHands(11);
@@ -45,9 +63,8 @@ BENCHMARK(BM_BestDiscardOfElevenCardHand)->Repetitions(9)->ReportAggregatesOnly(
 // The whole local deal: two stock builds with their shuffles and up to 33 analyses.
 void BM_LocalDeal(benchmark::State& state) {
   for (auto _ : state) {
-    CardDistributor* distributor = CardDistributor::create();
+    std::unique_ptr<CardDistributor> distributor = CardDistributor::create();
     benchmark::DoNotOptimize(distributor->firstDiscard);
-    delete distributor;
   }
 }
 BENCHMARK(BM_LocalDeal)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,9 +1,8 @@
 #include "rules/AICalculator.h"
 
-AICalculator* AICalculator::createWithGameDetail(GameDetail* detail) {
-  auto* calculator = new AICalculator();
+std::unique_ptr<AICalculator> AICalculator::createWithGameDetail(GameDetail* detail) {
+  auto calculator = std::make_unique<AICalculator>();
   if (!calculator->initWithGameDetail(detail)) {
-    delete calculator;
     return nullptr;
   }
   return calculator;

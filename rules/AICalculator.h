@@ -1,13 +1,15 @@
 #pragma once
 
+#include <memory>
+
 class GameDetail;
 
 // Holds the settings of a match for a calculation over it; it keeps the match only and owns
 // nothing. Nothing in the game creates one yet.
 class AICalculator {
  public:
-  // Allocates and runs initWithGameDetail; the caller owns the result.
-  static AICalculator* createWithGameDetail(GameDetail* detail);
+  // Allocates and runs initWithGameDetail.
+  static std::unique_ptr<AICalculator> createWithGameDetail(GameDetail* detail);
 
   AICalculator() = default;
   virtual ~AICalculator() = default;

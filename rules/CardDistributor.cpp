@@ -52,10 +52,9 @@ int customRand(int n) {
   return eng::Random::rand() % n;
 }
 
-CardDistributor* CardDistributor::create() {
-  auto* distributor = new CardDistributor();
+std::unique_ptr<CardDistributor> CardDistributor::create() {
+  auto distributor = std::make_unique<CardDistributor>();
   if (!distributor->init()) {
-    delete distributor;
     return nullptr;
   }
   return distributor;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "rules/CardNumber.h"
@@ -21,8 +22,7 @@ class CardDistributor {
   static constexpr int kMaxShufflingAmount = 20;
 
   // Allocates and deals (init); null when the deal failed (a missing or unsound online deal).
-  // The caller owns the result.
-  static CardDistributor* create();
+  static std::unique_ptr<CardDistributor> create();
 
   // Empty lists; firstDiscard 0. The resume calls load at once.
   CardDistributor() = default;

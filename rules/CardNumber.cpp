@@ -4,12 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-bool isBeforeInRankOrder(CardNumber a, CardNumber b) {
-  int ra = cardRank(a);
-  int rb = cardRank(b);
-  return ra < rb || (ra == rb && a < b);
-}
-
 std::vector<CardNumber> makeFullDeck() {
   std::vector<CardNumber> deck;
   deck.reserve(kDeckSize);

@@ -53,7 +53,10 @@ constexpr int cardIndex(CardNumber card) {
 }
 
 // Rank order: ascending rank, equal ranks by ascending value (Diamonds, Clubs, Hearts, Spades).
-bool isBeforeInRankOrder(CardNumber a, CardNumber b);
+// Inline: sorts call it for every comparison.
+constexpr bool isBeforeInRankOrder(CardNumber a, CardNumber b) {
+  return cardRank(a) < cardRank(b) || (cardRank(a) == cardRank(b) && a < b);
+}
 
 // The 52 cards in number order.
 std::vector<CardNumber> makeFullDeck();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Log.h"
@@ -84,9 +85,15 @@ int deadwoodOf(const std::vector<CardNumber>& cards) {
   return analysis.getDeadwood();
 }
 
-int deadwoodWith(std::vector<CardNumber> cards, CardNumber extra) {
-  cards.push_back(extra);
-  return deadwoodOf(cards);
+int deadwoodWith(const std::vector<CardNumber>& cards, CardNumber extra) {
+  // One list of the right size, handed over to the analysis without another copy.
+  std::vector<CardNumber> with;
+  with.reserve(cards.size() + 1);
+  with.assign(cards.begin(), cards.end());
+  with.push_back(extra);
+  HandCalculator analysis;
+  analysis.initWithHand(std::move(with));
+  return analysis.getDeadwood();
 }
 
 std::vector<CardNumber> deadwoodCardsOf(const std::vector<CardNumber>& cards) {
@@ -203,10 +210,10 @@ bool stockTooLargeToArrange(size_t stockSize, int64_t imbalanceTenths, int level
 
 }  // namespace
 
-DecisionMaker* DecisionMaker::create(GameDetail* detail, CardDistributor* distributor) {
-  auto* maker = new DecisionMaker();
+std::unique_ptr<DecisionMaker> DecisionMaker::create(GameDetail* detail,
+                                                     CardDistributor* distributor) {
+  auto maker = std::make_unique<DecisionMaker>();
   if (!maker->init(detail, distributor)) {
-    delete maker;
     return nullptr;
   }
   return maker;

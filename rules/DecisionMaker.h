@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "rules/CardNumber.h"
@@ -30,8 +31,8 @@ class DecisionMaker {
   static constexpr const char* kKeyOpponentDiscarded = "DecisionMaker_vecOpponentDiscarded";
   static constexpr const char* kKeyFirstDiscard = "DecisionMaker_firstDiscard";
 
-  // Allocates and runs init; null when init fails (no distributor). The caller owns the result.
-  static DecisionMaker* create(GameDetail* detail, CardDistributor* distributor);
+  // Allocates and runs init; null when init fails (no distributor).
+  static std::unique_ptr<DecisionMaker> create(GameDetail* detail, CardDistributor* distributor);
 
   DecisionMaker() = default;
   virtual ~DecisionMaker() = default;

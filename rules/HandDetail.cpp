@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-HandDetail* HandDetail::createHandWithMelds(std::vector<CardNumber> hand,
-                                            std::vector<std::vector<CardNumber>> melds) {
-  auto* detail = new HandDetail();
+std::unique_ptr<HandDetail> HandDetail::createHandWithMelds(
+    std::vector<CardNumber> hand, std::vector<std::vector<CardNumber>> melds) {
+  auto detail = std::make_unique<HandDetail>();
   detail->initHandWithMelds(std::move(hand), std::move(melds));
   return detail;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "rules/CardNumber.h"
@@ -8,8 +9,8 @@
 // what those count.
 class HandDetail {
  public:
-  // Allocates and runs initHandWithMelds; the caller owns the result.
-  static HandDetail* createHandWithMelds(std::vector<CardNumber> hand,
+  // Allocates and runs initHandWithMelds.
+  static std::unique_ptr<HandDetail> createHandWithMelds(std::vector<CardNumber> hand,
                                          std::vector<std::vector<CardNumber>> melds);
 
   HandDetail() = default;

@@ -211,122 +211,149 @@ Declaration HandModel::getAvailableDeclaration(Seat seat) const {
 // ---- Legal moves, per phase ----
 
 std::vector<HandMove> HandModel::getLegalMoves() const {
-  switch (phase) {
-    case HandPhase::kUpCardOffer: return legalInOffer();
-    case HandPhase::kDraw: return legalInDraw();
-    case HandPhase::kDiscard: return legalInDiscard();
-    default: return {};
-  }
-}
-
-std::vector<HandMove> HandModel::keepLegal(const std::vector<HandMove>& candidates) const {
   std::vector<HandMove> legal;
-  for (const HandMove& move : candidates) {
-    if (findMoveFault(move).empty()) legal.push_back(move);
+  switch (phase) {
+    case HandPhase::kUpCardOffer:
+      legal.reserve(2);
+      keepIfLegal(HandMove::pass(seatToAct), legal);
+      keepIfLegal(HandMove::takeUpCard(seatToAct), legal);
+      break;
+    case HandPhase::kDraw:
+      legal.reserve(3);
+      keepIfLegal(HandMove::stockToHand(seatToAct), legal);
+      keepIfLegal(HandMove::pileToHand(seatToAct), legal);
+      keepIfLegal(HandMove::drawnHand(seatToAct), legal);
+      break;
+    case HandPhase::kDiscard:
+      legal.reserve(hands[seatToAct].size() + 1);
+      keepIfLegal(HandMove::knock(seatToAct), legal);
+      keepIfLegal(HandMove::gin(seatToAct), legal);
+      keepIfLegal(HandMove::bigGin(seatToAct), legal);
+      keepIfLegal(HandMove::drawnHand(seatToAct), legal);
+      for (CardNumber card : hands[seatToAct]) {
+        keepIfLegal(HandMove::handToPile(seatToAct, card), legal);
+      }
+      break;
+    default: break;
   }
   return legal;
 }
 
-std::vector<HandMove> HandModel::legalInOffer() const {
-  return keepLegal({HandMove::pass(seatToAct), HandMove::takeUpCard(seatToAct)});
-}
-
-std::vector<HandMove> HandModel::legalInDraw() const {
-  return keepLegal({HandMove::stockToHand(seatToAct), HandMove::pileToHand(seatToAct),
-                    HandMove::drawnHand(seatToAct)});
-}
-
-std::vector<HandMove> HandModel::legalInDiscard() const {
-  std::vector<HandMove> candidates = {HandMove::knock(seatToAct), HandMove::gin(seatToAct),
-                                      HandMove::bigGin(seatToAct),
-                                      HandMove::drawnHand(seatToAct)};
-  for (CardNumber card : hands[seatToAct]) {
-    candidates.push_back(HandMove::handToPile(seatToAct, card));
-  }
-  return keepLegal(candidates);
+void HandModel::keepIfLegal(const HandMove& move, std::vector<HandMove>& legal) const {
+  if (checkMove(move) == MoveFault::kNone) legal.push_back(move);
 }
 
 // ---- Checks, per phase ----
 
 std::string HandModel::findMoveFault(const HandMove& move) const {
-  if (!isValidSeat(move.seat)) return seatText(move.seat) + " is no seat";
+  return faultText(checkMove(move), move);
+}
+
+HandModel::MoveFault HandModel::checkMove(const HandMove& move) const {
+  if (!isValidSeat(move.seat)) return MoveFault::kNoSeat;
   switch (phase) {
-    case HandPhase::kDeal: return "the cards are still being dealt";
-    case HandPhase::kUpCardOffer: return findFaultInOffer(move);
-    case HandPhase::kDraw: return findFaultInDraw(move);
-    case HandPhase::kDiscard: return findFaultInDiscard(move);
+    case HandPhase::kDeal: return MoveFault::kDealing;
+    case HandPhase::kUpCardOffer: return checkInOffer(move);
+    case HandPhase::kDraw: return checkInDraw(move);
+    case HandPhase::kDiscard: return checkInDiscard(move);
     case HandPhase::kDeclared:
-    case HandPhase::kLayOff: return "the hand has been declared";
-    case HandPhase::kHandOver: return "the hand is over";
+    case HandPhase::kLayOff: return MoveFault::kDeclared;
+    case HandPhase::kHandOver: return MoveFault::kHandOver;
   }
-  return "the hand is in no known phase";
+  return MoveFault::kUnknownPhase;
 }
 
-std::string HandModel::findFaultInOffer(const HandMove& move) const {
-  if (move.seat != seatToAct) return "the up-card is offered to " + seatText(seatToAct);
+HandModel::MoveFault HandModel::checkInOffer(const HandMove& move) const {
+  if (move.seat != seatToAct) return MoveFault::kNotOfferedToSeat;
   if (move.kind != MoveKind::kPass && move.kind != MoveKind::kTakeUpCard) {
-    return "while the up-card is offered " + seatText(move.seat) + " only passes or takes it";
+    return MoveFault::kOnlyPassOrTake;
   }
-  if (move.kind == MoveKind::kTakeUpCard && pile.empty()) return "the pile is empty";
-  return "";
+  if (move.kind == MoveKind::kTakeUpCard && pile.empty()) return MoveFault::kPileEmpty;
+  return MoveFault::kNone;
 }
 
-std::string HandModel::findFaultInDraw(const HandMove& move) const {
-  if (move.seat != seatToAct) return "it is " + seatText(seatToAct) + "'s turn to draw";
+HandModel::MoveFault HandModel::checkInDraw(const HandMove& move) const {
+  if (move.seat != seatToAct) return MoveFault::kNotSeatsDraw;
   switch (move.kind) {
     case MoveKind::kStockToHand:
-      return stock.empty() ? "the stock is empty" : "";
+      return stock.empty() ? MoveFault::kStockEmpty : MoveFault::kNone;
     case MoveKind::kPileToHand:
-      if (stockOnly) {
-        return "both seats passed the up-card: " + seatText(move.seat) + " draws from the stock";
-      }
-      return pile.empty() ? "the pile is empty" : "";
+      if (stockOnly) return MoveFault::kStockOnly;
+      return pile.empty() ? MoveFault::kPileEmpty : MoveFault::kNone;
     case MoveKind::kDrawnHand:
-      return stock.empty() ? "" : stockLeftText(stock.size());
+      return stock.empty() ? MoveFault::kNone : MoveFault::kStockLeft;
     case MoveKind::kPass:
     case MoveKind::kTakeUpCard:
-      return "the up-card offer is over";
+      return MoveFault::kOfferOver;
     default:
-      return seatText(move.seat) + " must draw first";
+      return MoveFault::kMustDrawFirst;
   }
 }
 
-std::string HandModel::findFaultInDiscard(const HandMove& move) const {
-  if (move.seat != seatToAct) return "it is " + seatText(seatToAct) + "'s turn to discard";
+HandModel::MoveFault HandModel::checkInDiscard(const HandMove& move) const {
+  if (move.seat != seatToAct) return MoveFault::kNotSeatsDiscard;
   if (move.kind == MoveKind::kHandToPile) {
-    if (!holds(hands[move.seat], move.card)) {
-      return cardText(move.card) + " is not in " + seatText(move.seat) + "'s hand";
-    }
-    if (move.card == takenFromPile) {
-      return cardText(move.card) + " was just taken from the pile";
-    }
-    return "";
+    if (!holds(hands[move.seat], move.card)) return MoveFault::kCardNotInHand;
+    if (move.card == takenFromPile) return MoveFault::kCardJustTaken;
+    return MoveFault::kNone;
   }
   if (isDeclaration(move.kind)) {
-    const Declaration asked = declarationOf(move.kind);
-    if (asked == availableDeclaration) return "";
-    return seatText(move.seat) + " may not declare " + declarationText(asked) +
-           " (it may declare " + declarationText(availableDeclaration) + ")";
+    return declarationOf(move.kind) == availableDeclaration ? MoveFault::kNone
+                                                            : MoveFault::kOtherDeclaration;
   }
   if (move.kind == MoveKind::kDrawnHand) {
-    if (!stock.empty()) return stockLeftText(stock.size());
-    if (availableDeclaration != Declaration::kNone) {
+    if (!stock.empty()) return MoveFault::kStockLeft;
+    if (availableDeclaration != Declaration::kNone) return MoveFault::kDeclarationInstead;
+    return MoveFault::kNone;
+  }
+  return MoveFault::kMustDiscard;
+}
+
+std::string HandModel::faultText(MoveFault fault, const HandMove& move) const {
+  switch (fault) {
+    case MoveFault::kNone: return "";
+    case MoveFault::kNoSeat: return seatText(move.seat) + " is no seat";
+    case MoveFault::kDealing: return "the cards are still being dealt";
+    case MoveFault::kDeclared: return "the hand has been declared";
+    case MoveFault::kHandOver: return "the hand is over";
+    case MoveFault::kUnknownPhase: return "the hand is in no known phase";
+    case MoveFault::kNotOfferedToSeat: return "the up-card is offered to " + seatText(seatToAct);
+    case MoveFault::kOnlyPassOrTake:
+      return "while the up-card is offered " + seatText(move.seat) + " only passes or takes it";
+    case MoveFault::kPileEmpty: return "the pile is empty";
+    case MoveFault::kNotSeatsDraw: return "it is " + seatText(seatToAct) + "'s turn to draw";
+    case MoveFault::kStockEmpty: return "the stock is empty";
+    case MoveFault::kStockOnly:
+      return "both seats passed the up-card: " + seatText(move.seat) + " draws from the stock";
+    case MoveFault::kStockLeft: return stockLeftText(stock.size());
+    case MoveFault::kOfferOver: return "the up-card offer is over";
+    case MoveFault::kMustDrawFirst: return seatText(move.seat) + " must draw first";
+    case MoveFault::kNotSeatsDiscard:
+      return "it is " + seatText(seatToAct) + "'s turn to discard";
+    case MoveFault::kCardNotInHand:
+      return cardText(move.card) + " is not in " + seatText(move.seat) + "'s hand";
+    case MoveFault::kCardJustTaken: return cardText(move.card) + " was just taken from the pile";
+    case MoveFault::kOtherDeclaration:
+      return seatText(move.seat) + " may not declare " +
+             declarationText(declarationOf(move.kind)) + " (it may declare " +
+             declarationText(availableDeclaration) + ")";
+    case MoveFault::kDeclarationInstead:
       return seatText(move.seat) + " may declare " + declarationText(availableDeclaration) +
              " instead";
-    }
-    return "";
+    case MoveFault::kMustDiscard: return seatText(move.seat) + " has drawn and must discard";
   }
-  return seatText(move.seat) + " has drawn and must discard";
+  return "";
 }
 
 // ---- Moves, per phase ----
 
 std::string HandModel::applyMove(const HandMove& move) {
-  std::string fault = findMoveFault(move);
-  if (!fault.empty()) {
+  const MoveFault fault = checkMove(move);
+  if (fault != MoveFault::kNone) {
+    std::string text = faultText(fault, move);
     eng::log("HandModel: refused \"%s\" (%s); nothing changed", moveText(move).c_str(),
-             fault.c_str());
-    return fault;
+             text.c_str());
+    return text;
   }
   switch (phase) {
     case HandPhase::kUpCardOffer: applyInOffer(move); break;

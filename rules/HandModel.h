@@ -117,15 +117,41 @@ class HandModel {
   const HandResult& getResult() const { return result; }
 
  private:
-  std::vector<HandMove> legalInOffer() const;
-  std::vector<HandMove> legalInDraw() const;
-  std::vector<HandMove> legalInDiscard() const;
-  // The candidates that pass the phase's check.
-  std::vector<HandMove> keepLegal(const std::vector<HandMove>& candidates) const;
+  // Why a move is refused; kNone when it is legal. Deciding legality needs no text: the reason
+  // is written out (faultText) only for a caller that asks for it or a refusal that is logged.
+  enum class MoveFault {
+    kNone,
+    kNoSeat,
+    kDealing,
+    kDeclared,
+    kHandOver,
+    kUnknownPhase,
+    kNotOfferedToSeat,
+    kOnlyPassOrTake,
+    kPileEmpty,
+    kNotSeatsDraw,
+    kStockEmpty,
+    kStockOnly,
+    kStockLeft,
+    kOfferOver,
+    kMustDrawFirst,
+    kNotSeatsDiscard,
+    kCardNotInHand,
+    kCardJustTaken,
+    kOtherDeclaration,
+    kDeclarationInstead,
+    kMustDiscard,
+  };
 
-  std::string findFaultInOffer(const HandMove& move) const;
-  std::string findFaultInDraw(const HandMove& move) const;
-  std::string findFaultInDiscard(const HandMove& move) const;
+  // Appends the move when it passes the check.
+  void keepIfLegal(const HandMove& move, std::vector<HandMove>& legal) const;
+
+  MoveFault checkMove(const HandMove& move) const;
+  MoveFault checkInOffer(const HandMove& move) const;
+  MoveFault checkInDraw(const HandMove& move) const;
+  MoveFault checkInDiscard(const HandMove& move) const;
+  // The reason as people read it; "" for kNone.
+  std::string faultText(MoveFault fault, const HandMove& move) const;
 
   void applyInOffer(const HandMove& move);
   void applyInDraw(const HandMove& move);

@@ -17,7 +17,7 @@ void ServerBot::startHand(const HandModel& hand, Seat botSeat, const MatchModel&
   _deal.vecOpponentHand = hand.getHand(botSeat);
   _deal.vecDiscarded = hand.getPile();
   _deal.firstDiscard = hand.getUpCard();
-  _decisions.reset(DecisionMaker::create(&_detail, &_deal));
+  _decisions = DecisionMaker::create(&_detail, &_deal);
 }
 
 void ServerBot::observe(const HandModel& hand, const HandMove& move) {

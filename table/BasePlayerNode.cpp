@@ -83,7 +83,7 @@ bool BasePlayerNode::init(std::vector<int> cards, bool dealer) {
   playerIsDealer = dealer;
   deadwood = kUnknownDeadwood;
   isActivated = false;
-  handCalculator.reset(HandCalculator::createWithHand(vecCards));
+  handCalculator = HandCalculator::createWithHand(vecCards);
   return true;
 }
 
@@ -279,7 +279,7 @@ void BasePlayerNode::reorderWidgetsByNumbers() {
 void BasePlayerNode::arrangeCards(bool animate, Callback then, bool force) {
   eng::Ptr<eng::CallbackAction> held(then);
   playStarted = true;
-  handCalculator.reset(HandCalculator::createWithHand(vecCards));
+  handCalculator = HandCalculator::createWithHand(vecCards);
   std::vector<int> arranged = handCalculator->getArrangedHandWithSetting();
   deadwood = handCalculator->getDeadwood();
 

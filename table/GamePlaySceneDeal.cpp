@@ -98,13 +98,13 @@ void GamePlayScene::restartGame(bool animate) {
       }
     }
   }
-  cardDistributor.reset(CardDistributor::create());
+  cardDistributor = CardDistributor::create();
   if (!cardDistributor) {
     eng::log("GamePlayScene: no deal could be made; the hand does not start");
     return;
   }
   if (gameDetail) gameDetail->firstDiscard = cardDistributor->firstDiscard;
-  decisionMaker.reset(DecisionMaker::create(gameDetail.get(), cardDistributor.get()));
+  decisionMaker = DecisionMaker::create(gameDetail.get(), cardDistributor.get());
   askedPlayer = false;
   askedOpponent = false;
   // A decided match starts again before its next hand.

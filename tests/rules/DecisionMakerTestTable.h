@@ -67,7 +67,7 @@ class DecisionMakerTest : public RulesStoreTest {
     distributor.vecOpponentHand = computer;
     distributor.vecFullDeck = table.stock;
     distributor.vecDiscarded = pile;
-    maker.reset(DecisionMaker::create(&table.detail, &distributor));
+    maker = DecisionMaker::create(&table.detail, &distributor);
     return *maker;
   }
 

@@ -109,10 +109,10 @@ TEST(GameDetailTest, FactoriesAndDealerFlag) {
 TEST(GameDetailTest, CalculatorKeepsTheMatchWithoutOwningIt) {
   auto detail = std::make_unique<GameDetail>();
   detail->winPoint = 250;
-  AICalculator* calculator = AICalculator::createWithGameDetail(detail.get());
+  std::unique_ptr<AICalculator> calculator = AICalculator::createWithGameDetail(detail.get());
   ASSERT_NE(calculator, nullptr);
   EXPECT_EQ(calculator->getGameDetail(), detail.get());
-  delete calculator;
+  calculator.reset();
   // The match outlives the calculator.
   EXPECT_EQ(detail->getWinGamePoint(), 250);
 }
