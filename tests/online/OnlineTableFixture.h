@@ -200,9 +200,11 @@ class OnlineRevealTest : public OnlineTableTest {
     ASSERT_TRUE(runUntil([this] { return table->showHandLayer && table->isRoundOver; }, 30));
     ASSERT_EQ(table->showHandLayer->matchResult, 0);
   }
-  // Up to the relayed gin, before the table has played it.
-  void opponentSendsGin() {
+  // Up to the relayed gin, before the table has played it; the opponent starts the hand with
+  // that score.
+  void opponentSendsGin(int opponentScore = 0) {
     openTable(makeDeal(true));
+    table->opponentScore = opponentScore;
     offerToOpponent();
     command("cmd_pass");
     settle();
