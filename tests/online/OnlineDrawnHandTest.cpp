@@ -3,35 +3,16 @@
 // "cmd_draw" that then announces the next hand with its countdown.
 #include "OnlineTableFixture.h"
 
-#include "../gametest/CardsFromText.h"
 #include "online/TableInfo.h"
 #include "rules/CardText.h"
 
 namespace {
 
-using gametest::cardFromText;
-using gametest::cardsFromText;
-
 class OnlineDrawnHandTest : public OnlineTableTest {
  protected:
   // Nobody holds a meld, nor can make one from a single drawn card worth a knock.
   static Deal noMeldDeal() {
-    Deal deal;
-    deal.mine = cardsFromText("AD 3D 5D 7D 9D 2C 4C 6C 8C 10C");
-    deal.theirs = cardsFromText("AH 3H 5H 7H 9H 2S 4S 6S 8S 10S");
-    deal.upCard = cardFromText("KD");
-    for (int suit = kSuitDiamonds; suit <= kSuitSpades; ++suit) {
-      for (int rank = 1; rank <= 13; ++rank) {
-        const CardNumber card = makeCard(suit, rank);
-        auto held = [card](const std::vector<int32_t>& cards) {
-          return std::find(cards.begin(), cards.end(), card) != cards.end();
-        };
-        if (!held(deal.mine) && !held(deal.theirs) && card != deal.upCard) {
-          deal.stock.push_back(card);
-        }
-      }
-    }
-    return deal;
+    return dealOf("AD 3D 5D 7D 9D 2C 4C 6C 8C 10C", "AH 3H 5H 7H 9H 2S 4S 6S 8S 10S", "KD", "");
   }
   void throwCard(CardNumber card) {
     CardComponent* widget = table->getPlayerNode()->getCardComponent(card);

@@ -2,36 +2,11 @@
 // kind of hand, the match's coins and the games, gins, big gins and undercuts of the opponent.
 #include "OnlineTableFixture.h"
 
-#include "../gametest/CardsFromText.h"
 #include "online/TableInfo.h"
 
 namespace {
 
-using gametest::cardFromText;
 using gametest::cardsFromText;
-
-// A deal from card texts; stockTop lists the stock's first draws in order, every other card
-// lies beneath them.
-Deal dealOf(const char* mine, const char* theirs, const char* upCard, const char* stockTop) {
-  Deal deal;
-  deal.mine = cardsFromText(mine);
-  deal.theirs = cardsFromText(theirs);
-  deal.upCard = cardFromText(upCard);
-  std::vector<CardNumber> top = cardsFromText(stockTop);
-  auto placed = [&](CardNumber card) {
-    for (const auto* list : {&deal.mine, &deal.theirs, &top}) {
-      if (std::find(list->begin(), list->end(), card) != list->end()) return true;
-    }
-    return card == deal.upCard;
-  };
-  for (int suit = kSuitDiamonds; suit <= kSuitSpades; ++suit) {
-    for (int rank = 1; rank <= 13; ++rank) {
-      if (!placed(makeCard(suit, rank))) deal.stock.push_back(makeCard(suit, rank));
-    }
-  }
-  deal.stock.insert(deal.stock.end(), top.rbegin(), top.rend());
-  return deal;
-}
 
 // What one seat's record gained; level in units of the player's experience factor.
 struct SeatChange {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "../gametest/CardsFromText.h"
 #include "OnlineTestSupport.h"
 
 #include "app/CustomEventName.h"
@@ -21,8 +22,7 @@
 #include "table/PlayerNode.h"
 #include "table/ShowHandLayer.h"
 
-// A deal as the server sends it. Nobody holds a meld but in the gin deal, where the opponent
-// holds the spades ace to ten and goes gin after any draw.
+// A deal as the server sends it.
 struct Deal {
   std::vector<int32_t> mine;
   std::vector<int32_t> theirs;
@@ -30,28 +30,36 @@ struct Deal {
   std::vector<int32_t> stock;  // last = top
 };
 
-inline Deal makeDeal(bool opponentGinReady) {
+// A deal from card texts; stockTop lists the stock's first draws in order, every other card
+// lies beneath them.
+inline Deal dealOf(const char* mine, const char* theirs, const char* upCard,
+                   const char* stockTop) {
   Deal deal;
-  if (opponentGinReady) {
-    deal.mine = {101, 103, 105, 107, 109, 202, 204, 206, 208, 210};
-    deal.theirs = {401, 402, 403, 404, 405, 406, 407, 408, 409, 410};
-  } else {
-    deal.mine = {101, 103, 105, 107, 109, 202, 204, 206, 208, 210};
-    deal.theirs = {302, 304, 306, 308, 310, 401, 403, 405, 407, 409};
-  }
-  deal.upCard = 111;
-  for (int suit = 1; suit <= 4; ++suit) {
+  deal.mine = gametest::cardsFromText(mine);
+  deal.theirs = gametest::cardsFromText(theirs);
+  deal.upCard = gametest::cardFromText(upCard);
+  std::vector<CardNumber> top = gametest::cardsFromText(stockTop);
+  auto placed = [&](CardNumber card) {
+    for (const auto* list : {&deal.mine, &deal.theirs, &top}) {
+      if (std::find(list->begin(), list->end(), card) != list->end()) return true;
+    }
+    return card == deal.upCard;
+  };
+  for (int suit = kSuitDiamonds; suit <= kSuitSpades; ++suit) {
     for (int rank = 1; rank <= 13; ++rank) {
-      const int32_t card = makeCard(suit, rank);
-      auto held = [card](const std::vector<int32_t>& cards) {
-        return std::find(cards.begin(), cards.end(), card) != cards.end();
-      };
-      if (!held(deal.mine) && !held(deal.theirs) && card != deal.upCard) {
-        deal.stock.push_back(card);
-      }
+      if (!placed(makeCard(suit, rank))) deal.stock.push_back(makeCard(suit, rank));
     }
   }
+  deal.stock.insert(deal.stock.end(), top.rbegin(), top.rend());
   return deal;
+}
+
+// Nobody holds a meld but in the gin deal, where the opponent holds the spades ace to ten and
+// goes gin after any draw.
+inline Deal makeDeal(bool opponentGinReady) {
+  const char* theirs =
+      opponentGinReady ? "AS 2S 3S 4S 5S 6S 7S 8S 9S 10S" : "2H 4H 6H 8H 10H AS 3S 5S 7S 9S";
+  return dealOf("AD 3D 5D 7D 9D 2C 4C 6C 8C 10C", theirs, "JD", "");
 }
 
 class OnlineTableTest : public OnlineFixture {

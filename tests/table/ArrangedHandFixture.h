@@ -85,13 +85,20 @@ class ArrangedHandTest : public GamePlaySceneTest {
   GamePlayScene* resumeArranged(const ArrangedHand& hand) {
     saveArranged(hand);
     if (::testing::Test::HasFatalFailure()) return nullptr;
+    GamePlayScene* resumed = resumeSaved();
+    EXPECT_TRUE(dealt());
+    return resumed;
+  }
+  // A new process resumes the saved match on a new table (null when the save is refused).
+  GamePlayScene* resumeSaved() {
     freshScene();
     table = nullptr;
     restart();
     GamePlayScene* resumed = newTable();
-    EXPECT_TRUE(resumed->loadGame());
-    EXPECT_TRUE(dealt());
-    return resumed;
+    if (!resumed) return nullptr;
+    const bool loaded = resumed->loadGame();
+    EXPECT_TRUE(loaded);
+    return loaded ? resumed : nullptr;
   }
 
   // Taps the card of the player's hand written as text ("JH").

@@ -129,10 +129,15 @@ TEST_F(GamePlaySceneOfferTest, TheOklahomaUpCardFliesBesideThePileAndStaysThere)
       EXPECT_EQ(table->getDiscardedNode()->getLastDiscardedCardNum(), upCard)
           << "the up-card itself stays on the pile";
       // The flying copy is hidden once it has arrived.
+      int copies = 0;
       for (eng::Node* child : table->getChildren()) {
         auto* card = dynamic_cast<CardComponent*>(child);
-        if (card && card->getCardOwner() == OWNER_SPADE_CARD) EXPECT_FALSE(card->isVisible());
+        if (!card || card->getCardOwner() != OWNER_SPADE_CARD) continue;
+        ++copies;
+        EXPECT_FALSE(card->isVisible());
+        EXPECT_EQ(card->getCardNumber(), upCard);
       }
+      EXPECT_EQ(copies, 1);
     }
     freshScene();
   }

@@ -30,11 +30,8 @@ TEST_F(GamePlaySceneResumeTest, AKillDuringTheRevealOfTheComputersBigGinResumesW
   ASSERT_NE(table->showHandLayer, nullptr);
 
   // The process dies during the reveal; the next start resumes.
-  freshScene();
-  table = nullptr;
-  restart();
-  GamePlayScene* resumed = newTable();
-  ASSERT_TRUE(resumed->loadGame());
+  GamePlayScene* resumed = resumeSaved();
+  ASSERT_NE(resumed, nullptr);
   ASSERT_TRUE(dealt());
   EXPECT_EQ(resumed->playerScore, 20);
   EXPECT_EQ(resumed->opponentScore, 63);
@@ -77,11 +74,7 @@ TEST_F(GamePlaySceneResumeTest, SavedHandCountsOutsideTheirSlotsAreReadInside) {
         global()->saveRoundStatistics();
       }
       store()->flush();
-      freshScene();
-      table = nullptr;
-      restart();
-      GamePlayScene* resumed = newTable();
-      ASSERT_TRUE(resumed->loadGame());
+      ASSERT_NE(resumeSaved(), nullptr);
       EXPECT_EQ(global()->getRoundStatistics().counts[kSidePlayer], c.read[0]);
       EXPECT_EQ(global()->getRoundStatistics().counts[kSideOpponent], c.read[1]);
       freshScene();

@@ -57,8 +57,12 @@ class ShowHandDeliveryTest : public ArrangedHandTest {
   Watched playAndWatch(const ArrangedHand& hand, const char* button, const char* card) {
     Watched w;
     if (!resumeArranged(hand)) return w;
-    if (*button) EXPECT_TRUE(ui.tap(button)) << ui.lastError();
-    if (*card) EXPECT_TRUE(tapCardText(card)) << ui.lastError();
+    if (*button) {
+      EXPECT_TRUE(ui.tap(button)) << ui.lastError();
+    }
+    if (*card) {
+      EXPECT_TRUE(tapCardText(card)) << ui.lastError();
+    }
     EXPECT_TRUE(runUntil(
         [&] {
           if (!table->showHandLayer) return false;
