@@ -226,28 +226,31 @@ TEST_F(SettingsTest, AStoredThemeOutOfRangeMovesIntoTheCycle) {
 // A registered player's Done writes no guest name, whose setter would flush the store: the
 // screen's own flush keeps the themes (their setters do not flush) across a kill.
 TEST_F(SettingsTest, ARegisteredPlayersChoicesSurviveAKillAfterDone) {
-  global()->setIsRegisteredUser(1);
-  global()->setSortByMode(0);
-  global()->setMeldsMode(0);
-  global()->setCurrentBackGround(2);
-  global()->setCurrentCardBack(2);
-  global()->setCurrentCardFace(0);
-  store()->flush();
-  ASSERT_NE(open(), nullptr);
-  ASSERT_TRUE(tapScrolled("SwitchSortBy"));
-  ASSERT_TRUE(tapScrolled("SwitchMelds"));
-  ASSERT_TRUE(tapScrolled("btnBackGrounds"));
-  ASSERT_TRUE(tapScrolled("btnCardBacks"));
-  ASSERT_TRUE(tapScrolled("btnCardFaces"));
-  ASSERT_TRUE(tap("btnDone"));
-  // A kill: what was not flushed is lost.
-  forgetCore();
-  restart();
-  EXPECT_EQ(global()->getSortByMode(), 1);
-  EXPECT_EQ(global()->getMeldsMode(), 1);
-  EXPECT_EQ(global()->getCurrentBackGround(), 3);
-  EXPECT_EQ(global()->getCurrentCardBack(), 3);
-  EXPECT_EQ(global()->getCurrentCardFace(), 1);
+  for (const char* leave : {"btnClose", "btnDone"}) {
+    SCOPED_TRACE(leave);
+    global()->setIsRegisteredUser(1);
+    global()->setSortByMode(0);
+    global()->setMeldsMode(0);
+    global()->setCurrentBackGround(2);
+    global()->setCurrentCardBack(2);
+    global()->setCurrentCardFace(0);
+    store()->flush();
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(tapScrolled("SwitchSortBy"));
+    ASSERT_TRUE(tapScrolled("SwitchMelds"));
+    ASSERT_TRUE(tapScrolled("btnBackGrounds"));
+    ASSERT_TRUE(tapScrolled("btnCardBacks"));
+    ASSERT_TRUE(tapScrolled("btnCardFaces"));
+    ASSERT_TRUE(tap(leave));
+    // A kill: what was not flushed is lost.
+    forgetCore();
+    restart();
+    EXPECT_EQ(global()->getSortByMode(), 1);
+    EXPECT_EQ(global()->getMeldsMode(), 1);
+    EXPECT_EQ(global()->getCurrentBackGround(), 3);
+    EXPECT_EQ(global()->getCurrentCardBack(), 3);
+    EXPECT_EQ(global()->getCurrentCardFace(), 1);
+  }
 }
 
 TEST_F(SettingsTest, TheDoubleTapSwitchLogsTheStateItTurnsTo) {

@@ -13,6 +13,7 @@ constexpr const char* kPlayerBigGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC QC";
 constexpr const char* kPlayerGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC KC";         // throws KC
 constexpr const char* kPlayerKnock = "AH 2H 3H 5S 5D 5C 9C 10C JC 2D KC";       // 2 left
 constexpr const char* kComputerUndercuts = "6D 7D 8D 6S 7S 8S QH QD QS AC";    // 1 left
+constexpr const char* kComputerWithoutDeadwood = "6D 7D 8D 6S 7S 8S QH QD QS QC";
 // The player throws JH, which completes the computer's hearts run.
 constexpr const char* kPlayerThrowsJackLeaving2 = "AD 2D 3D KC QC JC 8S 8D 8C 2C JH";
 constexpr const char* kPlayerThrowsJackLeaving5 = "AD 2D 3D KC QC JC 8S 8D 8C 5C JH";
@@ -63,6 +64,7 @@ TEST_F(HandScoringTest, EachHandCountsThePlayersOwnGinsBigGinsAndUndercuts) {
     int handKind;
     bool playerWon;
     int gins, bigGins, undercuts;
+    GMode variant = GModeClassic;
   };
   const Case cases[] = {
       {"the player's big gin", kPlayerBigGin, kNoMelds, kBigGinAtOnce, STATUS_BIG_GIN, true, 0, 1,
@@ -77,6 +79,11 @@ TEST_F(HandScoringTest, EachHandCountsThePlayersOwnGinsBigGinsAndUndercuts) {
        false, 0, 0, 0},
       {"the computer's big gin", kPlayerThrowsJackLeaving2, kComputerBigGins, kThrowJack,
        STATUS_BIG_GIN, false, 0, 0, 0},
+      // A gin against no deadwood is undercut: the player made no gin that counts.
+      {"the player's gin undercut", kPlayerGin, kComputerWithoutDeadwood, kGoGin,
+       STATUS_UNDERCUT, false, 0, 0, 0},
+      {"the player's gin undercut in Straight", kPlayerGin, kComputerWithoutDeadwood, kGoGin,
+       STATUS_NONE, false, 0, 0, 0, GModeStraight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +94,9 @@ TEST_F(HandScoringTest, EachHandCountsThePlayersOwnGinsBigGinsAndUndercuts) {
     before.bigGins = 1;
     before.undercuts = 4;
     global()->setCurrentLeveStats(before);
-    playArranged(hand(c.player, c.computer), c.move);
+    ArrangedHand h = hand(c.player, c.computer);
+    h.variant = c.variant;
+    playArranged(h, c.move);
     if (HasFatalFailure()) return;
     EXPECT_EQ(table->showHandLayer->handKind, c.handKind);
     EXPECT_EQ(table->showHandLayer->playerWonHand, c.playerWon);
