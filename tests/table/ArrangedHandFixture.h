@@ -28,6 +28,27 @@ struct ArrangedHand {
   std::vector<int> opponentHandsWon;
 };
 
+// Hands that need no more than the player's first move. With the stock empty the computer
+// must take the player's discard and then declares whatever it may.
+namespace arranged {
+// No meld, 75 deadwood.
+constexpr const char* kNoMelds = "KH QS JD 9H 7D 3C 2S KD 8S 6H";
+// The player's 11 cards.
+constexpr const char* kPlayerBigGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC QC";
+constexpr const char* kPlayerGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC KC";    // throws KC
+constexpr const char* kPlayerKnock = "AH 2H 3H 5S 5D 5C 9C 10C JC 2D KC";  // 2 left
+// The player throws JH, which completes the computer's hearts run; 2C or 5C stays.
+constexpr const char* kPlayerThrowsJackLeaving2 = "AD 2D 3D KC QC JC 8S 8D 8C 2C JH";
+constexpr const char* kPlayerThrowsJackLeaving5 = "AD 2D 3D KC QC JC 8S 8D 8C 5C JH";
+// The computer's 10 cards.
+constexpr const char* kComputerUndercuts = "6D 7D 8D 6S 7S 8S QH QD QS AC";  // 1 left
+constexpr const char* kComputerWithoutDeadwood = "6D 7D 8D 6S 7S 8S QH QD QS QC";
+// With JH: a knock with 4 left (KD thrown), a gin (KD thrown), a big gin.
+constexpr const char* kComputerKnocksWith4 = "AS 2S 3S 7D 7C 7H 9H 10H 4C KD";
+constexpr const char* kComputerGins = "AS 2S 3S 7D 7C 7H 9H 10H QH KD";
+constexpr const char* kComputerBigGins = "AS 2S 3S 4S 7D 7C 7H 9H 10H QH";
+}  // namespace arranged
+
 class ArrangedHandTest : public GamePlaySceneTest {
  protected:
   // Writes the hand as the saved match (the store flushed).

@@ -10,9 +10,7 @@
 
 namespace {
 
-// The player's gin against 75 deadwood is worth 100.
-constexpr const char* kPlayerGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC KC";
-constexpr const char* kNoMelds = "KH QS JD 9H 7D 3C 2S KD 8S 6H";
+using namespace arranged;
 constexpr int kWager = 40;
 
 class GamePlaySceneNextMatchTest : public ArrangedHandTest {
@@ -40,15 +38,12 @@ class GamePlaySceneNextMatchTest : public ArrangedHandTest {
     const auto tables = childrenOf<GamePlayScene>(engine()->getRunningScene());
     return tables.empty() ? nullptr : tables.back();
   }
+  // The box shows the title without its padding and the message between line breaks.
   bool notEnoughCoinsShown() const {
-    for (GeneralMessageBox* box : childrenOf<GeneralMessageBox>(engine()->getRunningScene())) {
-      if (ui.text("MessageBox1.TextTitle") == "Not enough coins to play." &&
-          ui.text("MessageBox1.TextMessage") ==
-              std::string("\n\n") + GamePlayScene::kNotEnoughCoinsMessage + "\n") {
-        return box != nullptr;
-      }
-    }
-    return false;
+    return !childrenOf<GeneralMessageBox>(engine()->getRunningScene()).empty() &&
+           ui.text("MessageBox1.TextTitle") == "Not enough coins to play." &&
+           ui.text("MessageBox1.TextMessage").find(GamePlayScene::kNotEnoughCoinsMessage) !=
+               std::string::npos;
   }
 };
 

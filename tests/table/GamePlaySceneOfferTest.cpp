@@ -63,7 +63,7 @@ TEST_F(GamePlaySceneOfferTest, TheDealersHandIsDealtTheFirstCard) {
 
 // The computer is offered the up-card first and passes: the player is offered it; when the
 // player passes too, the computer draws from the stock, the up-card staying on the pile.
-TEST_F(GamePlaySceneOfferTest, AfterTheComputersPassThePlayersPassMakesTheComputerDrawFromTheStock) {
+TEST_F(GamePlaySceneOfferTest, AfterTheComputersPassThePlayersPassMakesTheComputerDraw) {
   ASSERT_TRUE(startWhereTheComputerPassesFirst()) << "no deal where the computer passes";
   ASSERT_TRUE(runUntil([&] { return visible("btnPass"); }));
   EXPECT_TRUE(table->getDiscardedNode()->isActivate());
@@ -92,7 +92,8 @@ TEST_F(GamePlaySceneOfferTest, AfterThePlayersPassTheComputersPassLeavesThePlaye
     ASSERT_TRUE(dealt());
     ASSERT_TRUE(visible("btnPass"));
     ASSERT_TRUE(ui.tap("btnPass")) << ui.lastError();
-    ASSERT_TRUE(runUntil([&] { return toAct() == kPlayerSeat || phase() != HandPhase::kUpCardOffer; }, 5));
+    ASSERT_TRUE(runUntil(
+        [&] { return toAct() == kPlayerSeat || phase() != HandPhase::kUpCardOffer; }, 5));
     if (phase() == HandPhase::kDraw && toAct() == kPlayerSeat &&
         table->getOpponentNode()->getVecCards().size() == 10u) {
       seen = true;

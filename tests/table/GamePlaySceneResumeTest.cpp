@@ -6,15 +6,13 @@
 
 namespace {
 
-// The player throws JH, which gives the computer its big gin (it keeps all 11 cards).
-constexpr const char* kPlayerThrowsJack = "AD 2D 3D KC QC JC 8S 8D 8C 2C JH";
-constexpr const char* kComputerBigGins = "AS 2S 3S 4S 7D 7C 7H 9H 10H QH";
+using namespace arranged;
 
 using GamePlaySceneResumeTest = ArrangedHandTest;
 
 TEST_F(GamePlaySceneResumeTest, AKillDuringTheRevealOfTheComputersBigGinResumesWithTheNextHand) {
   ArrangedHand hand;
-  hand.player = kPlayerThrowsJack;
+  hand.player = kPlayerThrowsJackLeaving2;
   hand.computer = kComputerBigGins;
   hand.pileTop = "4D";
   hand.playerScore = 20;

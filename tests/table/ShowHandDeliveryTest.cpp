@@ -10,14 +10,7 @@
 
 namespace {
 
-constexpr const char* kNoMelds = "KH QS JD 9H 7D 3C 2S KD 8S 6H";  // 75 deadwood
-constexpr const char* kPlayerBigGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC QC";
-constexpr const char* kPlayerGin = "AH 2H 3H 4H 5S 5D 5C 9C 10C JC KC";
-constexpr const char* kPlayerKnock = "AH 2H 3H 5S 5D 5C 9C 10C JC 2D KC";  // 2 left
-// The player throws JH, which completes the computer's hearts run; 2C stays.
-constexpr const char* kPlayerThrowsJack = "AD 2D 3D KC QC JC 8S 8D 8C 2C JH";
-constexpr const char* kComputerKnocksWith4 = "AS 2S 3S 7D 7C 7H 9H 10H 4C KD";
-constexpr const char* kComputerGins = "AS 2S 3S 7D 7C 7H 9H 10H QH KD";
+using namespace arranged;
 
 // What the reveal showed, each text as the run of values it took.
 struct Watched {
@@ -44,7 +37,8 @@ class ShowHandDeliveryTest : public ArrangedHandTest {
   }
   bool spinning() const {
     if (!table->showHandLayer) return false;
-    for (eng::Action* action : engine()->getActionManager()->getActionsOfTarget(table->showHandLayer)) {
+    eng::ActionManager* actions = engine()->getActionManager();
+    for (eng::Action* action : actions->getActionsOfTarget(table->showHandLayer)) {
       auto* timeline = dynamic_cast<eng::ui::Timeline*>(action);
       if (timeline && timeline->isPlaying() &&
           timeline->getCurrentAnimationName() == ShowHandLayer::kSpinAnimation) {
@@ -103,9 +97,10 @@ TEST_F(ShowHandDeliveryTest, TheBallsTheArrivingScoreTheBannerAndTheExperienceOf
        {"0", "75", "100"}, {"0"}, {"MsgGinPanel"}, 0.035},
       {"a big gin", GModeClassic, "", kPlayerBigGin, kNoMelds, "", "", {"0", "75"}, {"75"},
        {"0", "75", "106"}, {"0"}, {"MsgBigGinPanel"}, 0.038},
-      {"the player's undercut", GModeClassic, "", kPlayerThrowsJack, kComputerKnocksWith4, "",
-       "JH", {"2"}, {"4", "2"}, {"0", "2", "27"}, {"0"}, {"MsgUndercutPanel"}, 0.04},
-      {"the computer's gin", GModeClassic, "", kPlayerThrowsJack, kComputerGins, "", "JH",
+      {"the player's undercut", GModeClassic, "", kPlayerThrowsJackLeaving2,
+       kComputerKnocksWith4, "", "JH", {"2"}, {"4", "2"}, {"0", "2", "27"}, {"0"},
+       {"MsgUndercutPanel"}, 0.04},
+      {"the computer's gin", GModeClassic, "", kPlayerThrowsJackLeaving2, kComputerGins, "", "JH",
        {"2"}, {"0", "2"}, {"0"}, {"0", "2", "27"}, {"MsgGinPanel"}, 0.0},
       // A spade up-card doubles the hand: the ball shows 75, the score 150 and then 200.
       {"an Oklahoma gin with a spade up-card", GModeOklahoma, "KS", kPlayerGin, kNoMelds,
