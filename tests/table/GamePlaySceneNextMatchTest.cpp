@@ -92,7 +92,7 @@ TEST_F(GamePlaySceneNextMatchTest, ADecidedMatchStartsTheNextWithTheSameSettings
     ASSERT_TRUE(runUntil([&] { return runningTable() && runningTable() != before; }, 5));
     table = runningTable();
     ASSERT_TRUE(dealt());
-    const GameDetail* next = table->getMatchDetail();
+    const auto& next = table->getMatchDetail();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->gameMode, GModeOklahoma);
     EXPECT_EQ(next->minimumBet, kWager);
