@@ -1,17 +1,12 @@
-#include <memory>
-#include <set>
 #include <string>
-#include <vector>
 
-#include "../table/GamePlaySceneFixture.h"
-#include "CardsFromText.h"
+#include "../table/ArrangedHandFixture.h"
 #include "gametest/PlayerBot.h"
 
 namespace {
 
 using gametest::BotHandResult;
 using gametest::PlayerBot;
-using gametest::cardsFromText;
 
 // Far beyond the few turns each case plays.
 constexpr double kMaxHandSeconds = 300.0;
@@ -32,55 +27,24 @@ struct StockEndCase {
   const char* expectedHand;
 };
 
-class EmptyStockHandTest : public GamePlaySceneTest {
+class EmptyStockHandTest : public ArrangedHandTest {
  protected:
-  // The table's first full turn saves the match; the save's cards are then replaced by the
-  // case's and the computer's memory starts empty, as after a fresh hand.
+  // The case's cards as the save of the player's draw in a new match; the computer's memory
+  // starts empty, as after a fresh hand.
   void saveHand(const StockEndCase& c) {
-    ASSERT_NE(startMatch(c.variant, true), nullptr);
-    ASSERT_TRUE(playUntil([&] {
-      return toAct() == kPlayerSeat && phase() == HandPhase::kDraw && table->getHandsScored() == 0 &&
-             table->getDeckNode()->isActivate() && table->getDeckNode()->remainCards() < kStockAfterADeal;
-    }));
-    ASSERT_TRUE(global()->hasSaveGame(GModeOnePlayer));
-    const CardNumber upCard = gametest::cardFromText(c.upCard);
-    CardDistributor cards;
-    cards.vecPlayerHand = cardsFromText(c.player);
-    cards.vecOpponentHand = cardsFromText(c.computer);
-    cards.vecFullDeck = cardsFromText(c.stock);
-    std::set<CardNumber> placed;
-    for (const auto* list : {&cards.vecPlayerHand, &cards.vecOpponentHand, &cards.vecFullDeck}) {
-      placed.insert(list->begin(), list->end());
-    }
-    const CardNumber top = gametest::cardFromText(c.pileTop);
-    placed.insert(top);
-    for (int suit = kSuitDiamonds; suit <= kSuitSpades; ++suit) {
-      for (int rank = 1; rank <= 13; ++rank) {
-        if (!placed.count(makeCard(suit, rank))) cards.vecDiscarded.push_back(makeCard(suit, rank));
-      }
-    }
-    cards.vecDiscarded.push_back(top);
-    ASSERT_EQ(placed.size() + cards.vecDiscarded.size() - 1, 52u) << "a card is placed twice";
-    cards.firstDiscard = upCard;
-    cards.save();
-    GameDetail detail;
-    detail.load();
-    detail.firstDiscard = upCard;
-    detail.save();
-    std::unique_ptr<DecisionMaker> fresh(DecisionMaker::create(&detail, &cards));
-    ASSERT_NE(fresh, nullptr);
-    fresh->save();
-    store()->setInt(GamePlayScene::kKeyLastPlayer1DiscardNum, kNoCard);
-    store()->flush();
+    ArrangedHand hand;
+    hand.variant = c.variant;
+    hand.player = c.player;
+    hand.computer = c.computer;
+    hand.stock = c.stock;
+    hand.pileTop = c.pileTop;
+    hand.upCard = c.upCard;
+    saveArranged(hand);
   }
 
   // A new process resumes the save; the bot plays until it has seen the hand end.
   void resumeAndPlay(PlayerBot& bot) {
-    freshScene();
-    table = nullptr;
-    restart();
-    table = newTable();
-    ASSERT_TRUE(table->loadGame());
+    ASSERT_NE(resumeSaved(), nullptr);
     while (bot.getState() == PlayerBot::State::kPlaying && bot.getHands().empty() &&
            bot.getElapsedSeconds() < kMaxHandSeconds) {
       bot.step();

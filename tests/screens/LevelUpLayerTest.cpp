@@ -179,6 +179,32 @@ TEST_F(LevelUpTest, ARegisteredPlayerIsPaidForTheRegisteredLevelOnly) {
   EXPECT_EQ(global()->getUserCoins(), guestCoins);
 }
 
+// After a level went down (a reset, a server's record) a rise owes nothing until it passes the
+// last rewarded level: reaching it again is not passing it.
+TEST_F(LevelUpTest, ARiseBelowOrOntoTheLastRewardedLevelShowsNothing) {
+  struct Case {
+    float from, gain;
+    int shown;  // 0: no popup
+  };
+  for (const Case& c : {Case{6.5f, 0.6f, 0}, Case{8.9f, 0.2f, 0}, Case{9.9f, 0.2f, 10}}) {
+    SCOPED_TRACE(c.from);
+    global()->setUserLevel(c.from);
+    global()->setUserLastRewardedLevel(9);
+    const int before = coins();
+    EventRecorder rises({CustomEventName::kLevelUp});
+    global()->addUserLevel(c.gain);
+    ASSERT_EQ(rises.count(CustomEventName::kLevelUp), 1) << "the whole level rose";
+    EXPECT_EQ(LevelUpLayer::getUnpaidLevels(), c.shown ? 1 : 0);
+    ASSERT_EQ(popups().size(), c.shown ? 1u : 0u);
+    if (c.shown) {
+      EXPECT_EQ(shownLevel(), std::to_string(c.shown));
+      ASSERT_TRUE(collect());
+    }
+    EXPECT_EQ(coins(), before + (c.shown ? 400 : 0));
+    EXPECT_TRUE(popups().empty());
+  }
+}
+
 TEST_F(LevelUpTest, LevelsNotEarnedOweNothing) {
   // A level taken from a server's record.
   global()->setIsRegisteredUser(1);

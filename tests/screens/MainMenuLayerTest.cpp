@@ -175,6 +175,42 @@ TEST_F(MainMenuLayerTest, ShadingFollowsTheDistanceFromThePivotCard) {
   }
 }
 
+// The mirror image: content moving right brings the preceding card toward the centre (d < 0),
+// so the preceding cards grow and the one next to the pivot brightens.
+TEST_F(MainMenuLayerTest, ShadingMirrorsWhenTheContentMovesRight) {
+  openSettled();
+  const long pivot = 3 * kLayoutCards;
+  list()->jumpToItem(pivot, eng::Vec2(0.5f, 0.5f), eng::Vec2(0.5f, 0.5f));
+  host.runFor(1.5);
+  ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot));
+  struct Row {
+    float r;
+    float pivotScale;
+    int pivotGrey;
+    float preceding[3];
+    float following[3];
+    int precedingGrey;  // the neighbour at distance 1 on the side of the list's centre
+  } rows[] = {
+      {0.25f, 1.0485f, 223, {0.9855f, 0.8595f, 0.7335f}, {0.9225f, 0.7965f, 0.6705f}, 159},
+      {0.5f, 1.017f, 191, {1.017f, 0.891f, 0.765f}, {0.891f, 0.765f, 0.639f}, 191},
+      {1.0f, 0.954f, 127, {1.08f, 0.954f, 0.828f}, {0.828f, 0.702f, 0.576f}, 255},
+  };
+  float moved = 0.0f;
+  for (const Row& row : rows) {
+    moveContent(row.r * width() - moved);
+    moved = row.r * width();
+    ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot)) << row.r;
+    EXPECT_NEAR(item(pivot)->getScale(), row.pivotScale, 1e-4) << row.r;
+    EXPECT_EQ(grey(item(pivot)), row.pivotGrey) << row.r;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_NEAR(item(pivot - i)->getScale(), row.preceding[i - 1], 1e-4) << row.r << " -" << i;
+      EXPECT_NEAR(item(pivot + i)->getScale(), row.following[i - 1], 1e-4) << row.r << " +" << i;
+      EXPECT_EQ(grey(item(pivot - i)), i == 1 ? row.precedingGrey : 127) << row.r << " -" << i;
+      EXPECT_EQ(grey(item(pivot + i)), 127) << row.r << " +" << i;
+    }
+  }
+}
+
 TEST_F(MainMenuLayerTest, APivotMoreThanOneCardAwayPassesToTheCentreCardAndShadesStayInRange) {
   openSettled();
   const long start = 3 * kLayoutCards;

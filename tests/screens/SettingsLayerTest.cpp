@@ -200,12 +200,70 @@ TEST_F(SettingsTest, ThemesCycleForwardAndShowTheirThumbnails) {
 }
 
 TEST_F(SettingsTest, AStoredThemeOutOfRangeMovesIntoTheCycle) {
-  global()->setCurrentBackGround(12);
-  SettingsLayer* screen = open();
-  ASSERT_NE(screen, nullptr);
-  EXPECT_EQ(screen->getCurrentBackground(), 12);
-  ASSERT_TRUE(tapScrolled("btnBackGrounds"));
-  EXPECT_EQ(screen->getCurrentBackground(), 4);
+  struct Case {
+    int stored;
+    int background, cardBack, cardFace;  // after one tap on each: (stored + 1) mod 9, 6, 3
+  };
+  for (const Case& c : {Case{12, 4, 1, 1}, Case{-3, 7, 4, 1}, Case{-1, 0, 0, 0}}) {
+    SCOPED_TRACE(c.stored);
+    global()->setCurrentBackGround(c.stored);
+    global()->setCurrentCardBack(c.stored);
+    global()->setCurrentCardFace(c.stored);
+    SettingsLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getCurrentBackground(), c.stored) << "shown as read";
+    ASSERT_TRUE(tapScrolled("btnBackGrounds"));
+    ASSERT_TRUE(tapScrolled("btnCardBacks"));
+    ASSERT_TRUE(tapScrolled("btnCardFaces"));
+    EXPECT_EQ(screen->getCurrentBackground(), c.background);
+    ASSERT_TRUE(tap("btnDone"));
+    EXPECT_EQ(global()->getCurrentBackGround(), c.background);
+    EXPECT_EQ(global()->getCurrentCardBack(), c.cardBack);
+    EXPECT_EQ(global()->getCurrentCardFace(), c.cardFace);
+  }
+}
+
+// A registered player's Done writes no guest name, whose setter would flush the store: the
+// screen's own flush keeps the themes (their setters do not flush) across a kill.
+TEST_F(SettingsTest, ARegisteredPlayersChoicesSurviveAKillAfterDone) {
+  for (const char* leave : {"btnClose", "btnDone"}) {
+    SCOPED_TRACE(leave);
+    global()->setIsRegisteredUser(1);
+    global()->setSortByMode(0);
+    global()->setMeldsMode(0);
+    global()->setCurrentBackGround(2);
+    global()->setCurrentCardBack(2);
+    global()->setCurrentCardFace(0);
+    store()->flush();
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(tapScrolled("SwitchSortBy"));
+    ASSERT_TRUE(tapScrolled("SwitchMelds"));
+    ASSERT_TRUE(tapScrolled("btnBackGrounds"));
+    ASSERT_TRUE(tapScrolled("btnCardBacks"));
+    ASSERT_TRUE(tapScrolled("btnCardFaces"));
+    ASSERT_TRUE(tap(leave));
+    // A kill: what was not flushed is lost.
+    forgetCore();
+    restart();
+    EXPECT_EQ(global()->getSortByMode(), 1);
+    EXPECT_EQ(global()->getMeldsMode(), 1);
+    EXPECT_EQ(global()->getCurrentBackGround(), 3);
+    EXPECT_EQ(global()->getCurrentCardBack(), 3);
+    EXPECT_EQ(global()->getCurrentCardFace(), 1);
+  }
+}
+
+TEST_F(SettingsTest, TheDoubleTapSwitchLogsTheStateItTurnsTo) {
+  global()->setPlayDoubleTap(false);
+  ASSERT_NE(open(), nullptr);
+  ASSERT_TRUE(tapScrolled("SwitchPlayDoubleTap"));
+  EXPECT_EQ(analytics().back(), "Play Double Tap On");
+  ASSERT_TRUE(tapScrolled("SwitchPlayDoubleTap"));
+  EXPECT_EQ(analytics().back(), "Play Double Tap Off");
+  EXPECT_FALSE(global()->getPlayDoubleTap(false)) << "stored only on Done";
+  ASSERT_TRUE(tapScrolled("SwitchPlayDoubleTap"));
+  ASSERT_TRUE(tap("btnDone"));
+  EXPECT_TRUE(global()->getPlayDoubleTap(false));
 }
 
 TEST_F(SettingsTest, TheGuestNameIsCleanedBeforeItIsStored) {
