@@ -46,7 +46,7 @@ class OnlineMatchEndTest : public OnlineRevealTest {
     pump();
     table = nullptr;
     global()->setUserCoins(5000);
-    gsClient->currentGameDetail = nullptr;
+    gsClient->currentGameDetail.reset();
     server->joinRoom("table1");
     runFor(0.1);
     seatAtTable();
