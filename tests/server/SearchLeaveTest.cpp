@@ -3,16 +3,10 @@
 // nobody, person or robot, is seated with a player who is gone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 #include <memory>
-#include <thread>
 
 #include "gameserver/wire/Protocol.h"
-#include "server/Server.h"
-#include "server/ServerSettings.h"
+#include "tests/server/InProcessServer.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {
@@ -22,38 +16,17 @@ namespace proto = gs::proto;
 
 class SearchLeaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dataDir = "/tmp/gr_search_leave_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    ASSERT_EQ(0, std::system(("rm -rf '" + dataDir + "' && mkdir -p '" + dataDir + "'").c_str()));
-  }
   void start(server::RobotMode robots) {
-    settings.port = 0;
-    settings.dataDir = dataDir;
-    settings.checkTokens = false;
+    server::ServerSettings& settings = gameServer.settings;
     settings.robotMode = robots;
     settings.robotAfterMs = 200;
     settings.countdownMs = 1000;
     settings.readyGraceMs = 200;
-    settings.ioThreads = 1;
-    gameServer = std::make_unique<server::Server>(io, settings);
-    ASSERT_TRUE(gameServer->start());
-    thread = std::thread([this] { io.run(); });
-  }
-  void TearDown() override {
-    if (gameServer) {
-      boost::asio::post(gameServer->logic(), [this] {
-        gameServer->stop();
-        io.stop();
-      });
-    }
-    if (thread.joinable()) thread.join();
-    gameServer.reset();
-    std::system(("rm -rf '" + dataDir + "'").c_str());
+    ASSERT_TRUE(gameServer.start());
   }
 
   std::unique_ptr<WireClient> guest() {
-    auto c = std::make_unique<WireClient>(gameServer->getPort());
+    auto c = std::make_unique<WireClient>(gameServer.port());
     EXPECT_TRUE(c->isOpen());
     c->loginGuest();
     EXPECT_NE(0, c->userId);
@@ -65,11 +38,7 @@ class SearchLeaveTest : public ::testing::Test {
     c.sendExtension("quick_join_req", servertest::quickJoinParams());
   }
 
-  boost::asio::io_context io;
-  server::ServerSettings settings;
-  std::unique_ptr<server::Server> gameServer;
-  std::thread thread;
-  std::string dataDir;
+  servertest::InProcessServer gameServer;
 };
 
 TEST_F(SearchLeaveTest, ALeftSearchIsNotMatchedWithAnotherPlayer) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <memory>
+#include <thread>
+
+#include "server/Server.h"
+#include "server/ServerSettings.h"
+#include "tests/engine/FileTestTempDir.h"
+
+namespace servertest {
+
+// The server in the test's own process on a free port, its accounts in a temporary folder that
+// goes away with it, its io_context run by one thread of its own.
+class InProcessServer {
+ public:
+  InProcessServer();
+  ~InProcessServer() { stop(); }
+
+  // Starts with `settings` (port, data folder and token check set here); false when it could
+  // not listen.
+  bool start();
+  // Stops the server on its strand and joins its thread. Idempotent.
+  void stop();
+  int port() const { return _server->getPort(); }
+  server::Server& get() { return *_server; }
+
+  server::ServerSettings settings;
+
+ private:
+  FileTestTempDir _dir;
+  boost::asio::io_context _io;
+  std::unique_ptr<server::Server> _server;
+  std::thread _thread;
+};
+
+}  // namespace servertest
