@@ -228,6 +228,8 @@ struct LimitCase {
   int connections;      // the limit the server keeps
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
+
 class ConnectionLimitTest : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(ConnectionLimitTest, ConnectionsPastTheLimitAreClosedAtOnce) {
