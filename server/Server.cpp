@@ -64,7 +64,9 @@ int64_t variableBytes(const gs::Variable& v) {
     case gs::SFSDataType::Int: value = 4; break;
     case gs::SFSDataType::Double: value = 8; break;
     case gs::SFSDataType::UtfString:
-    case gs::SFSDataType::Text: value = static_cast<int64_t>(v.value().as<std::string>().size()); break;
+    case gs::SFSDataType::Text:
+      value = static_cast<int64_t>(v.value().as<std::string>().size());
+      break;
     default: break;
   }
   return static_cast<int64_t>(v.Name().size()) + value;

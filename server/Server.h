@@ -54,8 +54,6 @@ class Server : private TableHost {
   bool reserveBuffer(int64_t bytes);
   void releaseBuffer(int64_t bytes);
   int64_t getBufferedBytes() const { return _bufferedBytes.load(std::memory_order_relaxed); }
-  // Connections open at once: the setting, lowered below the descriptor limit by start().
-  int getMaxConnections() const { return _maxConnections; }
 
  private:
   struct Waiting {
@@ -115,6 +113,7 @@ class Server : private TableHost {
   boost::asio::steady_timer _acceptRetry;
   int _port = 0;
   bool _stopped = false;
+  // Connections open at once: the setting, lowered below the descriptor limit by start().
   int _maxConnections = 0;
   // Accepts failed in a row: the first is logged, and the next success ends the episode.
   int64_t _acceptFailures = 0;
