@@ -131,16 +131,16 @@ void Server::stop() {
 }
 
 bool Server::reserveBuffer(int64_t bytes) {
-  if (_bufferedBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes <=
+  if (_bufferedBytes.value.fetch_add(bytes, std::memory_order_relaxed) + bytes <=
       _settings.bufferBudgetBytes) {
     return true;
   }
-  _bufferedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  _bufferedBytes.value.fetch_sub(bytes, std::memory_order_relaxed);
   return false;
 }
 
 void Server::releaseBuffer(int64_t bytes) {
-  _bufferedBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  _bufferedBytes.value.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 void Server::limitConnectionsToDescriptors() {

@@ -53,7 +53,9 @@ class Server : private TableHost {
   // go past the budget.
   bool reserveBuffer(int64_t bytes);
   void releaseBuffer(int64_t bytes);
-  int64_t getBufferedBytes() const { return _bufferedBytes.load(std::memory_order_relaxed); }
+  int64_t getBufferedBytes() const {
+    return _bufferedBytes.value.load(std::memory_order_relaxed);
+  }
 
  private:
   struct Waiting {
@@ -119,7 +121,12 @@ class Server : private TableHost {
   int64_t _acceptFailures = 0;
   // Connections closed at once since the limit was reached; 0 while below it.
   int64_t _refusedConnections = 0;
-  std::atomic<int64_t> _bufferedBytes{0};
+  // Changed by every connection's thread: on a cache line of its own, so that those changes
+  // do not slow the logic strand's reads of the fields around it.
+  struct alignas(64) SharedCount {
+    std::atomic<int64_t> value{0};
+  };
+  SharedCount _bufferedBytes;
 
   AccountStore _accounts;
   TokenRegistry _tokens;

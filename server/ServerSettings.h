@@ -69,7 +69,8 @@ struct ServerSettings {
   // Bytes waiting to be written to one client before it counts as not reading and is dropped.
   int64_t maxPendingWriteBytes = 8 * 1024 * 1024;
   // Bytes held for all connections together: the received part of unfinished frames and the
-  // replies queued for writing. The connection whose bytes would go past it is closed.
+  // replies queued behind a write still in progress. The connection whose bytes would go past
+  // it is closed.
   int bufferBudgetBytes = 256 * 1024 * 1024;
   // A frame must arrive whole within this time from its first byte, or the connection is
   // closed (a byte now and then would otherwise hold a partial frame open for good).

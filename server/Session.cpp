@@ -174,10 +174,16 @@ void Session::queue(std::vector<uint8_t>& bytes, bool closeAfter) {
     closeNow("not reading");
     return;
   }
-  if (!_server.reserveBuffer(size)) {
-    logOverBudget(size);
-    closeNow("over the budget");
-    return;
+  // A frame queued behind a write in progress waits in memory: it counts against the budget.
+  // One queued while no write runs goes to the socket at once and counts for nothing, so the
+  // common case costs no shared counter.
+  if (_writing) {
+    if (!_server.reserveBuffer(size)) {
+      logOverBudget(size);
+      closeNow("over the budget");
+      return;
+    }
+    _outboxBudgetBytes += size;
   }
   _pendingBytes += size;
   _outbox.insert(_outbox.end(), bytes.begin(), bytes.end());
@@ -194,6 +200,8 @@ void Session::flush() {
   _writing = true;
   _inFlight.swap(_outbox);
   _outbox.clear();
+  _inFlightBudgetBytes = _outboxBudgetBytes;
+  _outboxBudgetBytes = 0;
   auto self = shared_from_this();
   asio::async_write(
       _socket, asio::buffer(_inFlight),
@@ -205,7 +213,8 @@ void Session::flush() {
           return;
         }
         _pendingBytes -= static_cast<int64_t>(_inFlight.size());
-        _server.releaseBuffer(static_cast<int64_t>(_inFlight.size()));
+        if (_inFlightBudgetBytes > 0) _server.releaseBuffer(_inFlightBudgetBytes);
+        _inFlightBudgetBytes = 0;
         _inFlight.clear();
         flush();
       }));
@@ -219,9 +228,10 @@ void Session::closeNow(const char* why) {
   _socket.close(ignored);
   (void)why;
   // Whatever it held leaves the budget with it.
-  _server.releaseBuffer(_heldFrameBytes + _pendingBytes);
+  _server.releaseBuffer(_heldFrameBytes + _outboxBudgetBytes + _inFlightBudgetBytes);
   _heldFrameBytes = 0;
-  _pendingBytes = 0;
+  _outboxBudgetBytes = 0;
+  _inFlightBudgetBytes = 0;
   _frameStartedAt.store(0, std::memory_order_relaxed);
   auto self = shared_from_this();
   asio::post(_server.logic(), [self] { self->_server.onClosed(self); });

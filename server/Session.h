@@ -24,8 +24,8 @@ class Server;
 // reads refuse a malformed frame or a flood by closing, decoded requests go to the server's
 // strand in arrival order, and every frame queued while a write runs goes out in the next
 // single write. A client that stops reading is dropped. The bytes of its unfinished frame and
-// of its queued replies count against the server's budget; a connection that would go past
-// it is closed. The login fields below belong to the server's strand. Lives while a read or write is pending or the server holds it.
+// of the replies queued behind its write in progress count against the server's budget; a
+// connection that would go past it is closed. The login fields below belong to the server's strand. Lives while a read or write is pending or the server holds it.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(boost::asio::ip::tcp::socket socket, Server& server);
@@ -89,8 +89,12 @@ class Session : public std::enable_shared_from_this<Session> {
   std::array<uint8_t, 16 * 1024> _buffer{};
   std::vector<uint8_t> _outbox;    // frames waiting for the next write, back to back
   std::vector<uint8_t> _inFlight;  // the write being made
-  int64_t _pendingBytes = 0;   // queued and in-flight reply bytes, in the server's budget
-  int64_t _heldFrameBytes = 0;  // the unfinished frame's bytes, in the server's budget
+  int64_t _pendingBytes = 0;  // queued and in-flight reply bytes
+  // Bytes in the server's budget: the unfinished frame's, and the replies that were queued
+  // behind a write in progress (in the outbox, then in the write that took them).
+  int64_t _heldFrameBytes = 0;
+  int64_t _outboxBudgetBytes = 0;
+  int64_t _inFlightBudgetBytes = 0;
   // Flood limit: a token bucket refilled at the settings' rate.
   double _tokens = 0;
   int64_t _tokensAt = 0;
