@@ -25,7 +25,8 @@ class Server;
 // strand in arrival order, and every frame queued while a write runs goes out in the next
 // single write. A client that stops reading is dropped. The bytes of its unfinished frame and
 // of the replies queued behind its write in progress count against the server's budget; a
-// connection that would go past it is closed. The login fields below belong to the server's strand. Lives while a read or write is pending or the server holds it.
+// connection that would go past it is closed. The login fields below belong to the server's
+// strand. Lives while a read or write is pending or the server holds it.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(boost::asio::ip::tcp::socket socket, Server& server);

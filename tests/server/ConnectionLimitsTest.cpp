@@ -155,12 +155,12 @@ TEST_F(ConnectionLimitsTest, UnfinishedFramesOfAllConnectionsShareOneBudget) {
 
   WireClient holding(server.port());
   holding.sendRaw(allButLast);
-  ASSERT_TRUE(eventually([&] { return s.getBufferedBytes() == server.settings.bufferBudgetBytes; }))
-      << s.getBufferedBytes();
+  const int64_t budget = server.settings.bufferBudgetBytes;
+  ASSERT_TRUE(eventually([&] { return s.getBufferedBytes() == budget; })) << s.getBufferedBytes();
   WireClient onePast(server.port());
   onePast.sendRaw({0});
   EXPECT_TRUE(onePast.waitClosed(kPatienceMs)) << "a byte past the budget was kept";
-  EXPECT_TRUE(eventually([&] { return s.getBufferedBytes() == server.settings.bufferBudgetBytes; }))
+  EXPECT_TRUE(eventually([&] { return s.getBufferedBytes() == budget; }))
       << "the closed connection's byte is still counted: " << s.getBufferedBytes();
 
   // The frame on the budget's edge is whole and served; what it held is free again.
@@ -277,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
 // descriptor it asks for is refused.
 rlim_t lowestFreeDescriptor(int pid) {
   std::set<long> used;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     used.insert(std::stol(entry.path().filename().string()));
   }
   rlim_t free = 0;
