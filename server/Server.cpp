@@ -80,10 +80,10 @@ Server::Server(asio::io_context& io, const ServerSettings& settings)
       _settings(settings),
       _acceptor(io),
       _timer(io),
-      _acceptRetry(io),
-      _maxConnections(settings.maxConnections),
       _tokens(settings.tokenFile),
-      _rng(std::random_device{}()) {}
+      _rng(std::random_device{}()),
+      _acceptRetry(io),
+      _maxConnections(settings.maxConnections) {}
 
 Server::~Server() { stop(); }
 

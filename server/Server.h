@@ -111,22 +111,8 @@ class Server : private TableHost {
   ServerSettings _settings;
   boost::asio::ip::tcp::acceptor _acceptor;
   boost::asio::steady_timer _timer;
-  // The next accept after one failed (e.g. no descriptor left): a pause instead of a busy loop.
-  boost::asio::steady_timer _acceptRetry;
   int _port = 0;
   bool _stopped = false;
-  // Connections open at once: the setting, lowered below the descriptor limit by start().
-  int _maxConnections = 0;
-  // Accepts failed in a row: the first is logged, and the next success ends the episode.
-  int64_t _acceptFailures = 0;
-  // Connections closed at once since the limit was reached; 0 while below it.
-  int64_t _refusedConnections = 0;
-  // Changed by every connection's thread: on a cache line of its own, so that those changes
-  // do not slow the logic strand's reads of the fields around it.
-  struct alignas(64) SharedCount {
-    std::atomic<int64_t> value{0};
-  };
-  SharedCount _bufferedBytes;
 
   AccountStore _accounts;
   TokenRegistry _tokens;
@@ -145,6 +131,21 @@ class Server : private TableHost {
   int64_t _nextConnectionCheckAt = 0;
   // A seat was let go since the last sweep, so a table may be empty.
   bool _tableFreed = false;
+
+  // The next accept after one failed (e.g. no descriptor left): a pause instead of a busy loop.
+  boost::asio::steady_timer _acceptRetry;
+  // Connections open at once: the setting, lowered below the descriptor limit by start().
+  int _maxConnections = 0;
+  // Accepts failed in a row: the first is logged, and the next success ends the episode.
+  int64_t _acceptFailures = 0;
+  // Connections closed at once since the limit was reached; 0 while below it.
+  int64_t _refusedConnections = 0;
+  // Changed by every connection's thread: on a cache line of its own, so that those changes
+  // do not slow the logic strand's reads of the fields around it.
+  struct alignas(64) SharedCount {
+    std::atomic<int64_t> value{0};
+  };
+  SharedCount _bufferedBytes;
 };
 
 }  // namespace server

@@ -91,16 +91,16 @@ class Session : public std::enable_shared_from_this<Session> {
   std::vector<uint8_t> _outbox;    // frames waiting for the next write, back to back
   std::vector<uint8_t> _inFlight;  // the write being made
   int64_t _pendingBytes = 0;  // queued and in-flight reply bytes
-  // Bytes in the server's budget: the unfinished frame's, and the replies that were queued
-  // behind a write in progress (in the outbox, then in the write that took them).
-  int64_t _heldFrameBytes = 0;
-  int64_t _outboxBudgetBytes = 0;
-  int64_t _inFlightBudgetBytes = 0;
   // Flood limit: a token bucket refilled at the settings' rate.
   double _tokens = 0;
   int64_t _tokensAt = 0;
   std::atomic<int64_t> _lastHeardAt{0};
   std::atomic<int64_t> _frameStartedAt{0};
+  // Bytes in the server's budget: the unfinished frame's, and the replies that were queued
+  // behind a write in progress (in the outbox, then in the write that took them).
+  int64_t _heldFrameBytes = 0;
+  int64_t _outboxBudgetBytes = 0;
+  int64_t _inFlightBudgetBytes = 0;
 };
 
 }  // namespace server
