@@ -1,5 +1,6 @@
 #include "server/Server.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <boost/asio/bind_executor.hpp>
@@ -32,6 +33,10 @@ constexpr const char* kRobotNames[] = {"Ada", "Basil", "Clara", "Dmitri", "Elena
 // Built-in avatars are "1".."18".
 constexpr int kBuiltInAvatars = 18;
 constexpr size_t kAccessCodeBytes = 16;
+// Pause before accepting again after an accept failed.
+constexpr int kAcceptRetryMs = 100;
+// Longest pause between two checks of stalled connections.
+constexpr int kConnectionCheckMs = 1000;
 
 // The computer level the robots play at.
 class ServerRulesSettings : public RulesSettings {
@@ -51,6 +56,22 @@ TableRequest requestOf(const msg::QuickJoin& q) {
   return TableRequest{q.mode, q.bet, q.points, q.custom, q.testGameMode};
 }
 
+// What a user variable counts against its user's byte limit: its name and its value.
+int64_t variableBytes(const gs::Variable& v) {
+  int64_t value = 0;
+  switch (v.Type()) {
+    case gs::SFSDataType::Bool: value = 1; break;
+    case gs::SFSDataType::Int: value = 4; break;
+    case gs::SFSDataType::Double: value = 8; break;
+    case gs::SFSDataType::UtfString:
+    case gs::SFSDataType::Text:
+      value = static_cast<int64_t>(v.value().as<std::string>().size());
+      break;
+    default: break;
+  }
+  return static_cast<int64_t>(v.Name().size()) + value;
+}
+
 }  // namespace
 
 Server::Server(asio::io_context& io, const ServerSettings& settings)
@@ -60,7 +81,9 @@ Server::Server(asio::io_context& io, const ServerSettings& settings)
       _acceptor(io),
       _timer(io),
       _tokens(settings.tokenFile),
-      _rng(std::random_device{}()) {}
+      _rng(std::random_device{}()),
+      _acceptRetry(io),
+      _maxConnections(settings.maxConnections) {}
 
 Server::~Server() { stop(); }
 
@@ -87,6 +110,7 @@ bool Server::start() {
   }
   _port = _acceptor.local_endpoint().port();
   if (!_settings.checkTokens) eng::log("server: token checking is off");
+  limitConnectionsToDescriptors();
   accept();
   scheduleTick();
   return true;
@@ -98,6 +122,7 @@ void Server::stop() {
   boost::system::error_code ignored;
   _acceptor.close(ignored);
   _timer.cancel();
+  _acceptRetry.cancel();
   std::vector<std::shared_ptr<Session>> open(_sessions.begin(), _sessions.end());
   for (const auto& s : open) s->close("server stopping");
   _tables.clear();
@@ -105,19 +130,78 @@ void Server::stop() {
   eng::log("server: stopped; accounts closed");
 }
 
+bool Server::reserveBuffer(int64_t bytes) {
+  if (_bufferedBytes.value.fetch_add(bytes, std::memory_order_relaxed) + bytes <=
+      _settings.bufferBudgetBytes) {
+    return true;
+  }
+  _bufferedBytes.value.fetch_sub(bytes, std::memory_order_relaxed);
+  return false;
+}
+
+void Server::releaseBuffer(int64_t bytes) {
+  _bufferedBytes.value.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
+void Server::limitConnectionsToDescriptors() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  const int64_t room = static_cast<int64_t>(limit.rlim_cur) - kDescriptorReserve;
+  if (_maxConnections <= room) return;
+  _maxConnections = static_cast<int>(std::max<int64_t>(1, room));
+  eng::log("server: at most %d connections (descriptor limit %lld)", _maxConnections,
+           static_cast<long long>(limit.rlim_cur));
+}
+
 void Server::accept() {
   _acceptor.async_accept(asio::bind_executor(_logic, [this](const boost::system::error_code& ec,
                                                             tcp::socket socket) {
     if (_stopped) return;
-    if (!ec) {
-      auto session = std::make_shared<Session>(std::move(socket), *this);
-      _sessions.insert(session);
-      session->start();
-    } else {
-      eng::log("server: accept failed: %s", ec.message().c_str());
+    if (ec) {
+      retryAcceptLater(ec);
+      return;
     }
+    if (_acceptFailures > 0) {
+      eng::log("server: accepting again after %lld failed accepts",
+               static_cast<long long>(_acceptFailures));
+      _acceptFailures = 0;
+    }
+    admit(std::move(socket));
     accept();
   }));
+}
+
+void Server::retryAcceptLater(const boost::system::error_code& ec) {
+  // The pending connection stays queued, so accepting again at once would fail again at once.
+  if (_acceptFailures++ == 0) {
+    eng::log("server: accept failed: %s; retrying every %d ms", ec.message().c_str(),
+             kAcceptRetryMs);
+  }
+  _acceptRetry.expires_after(std::chrono::milliseconds(kAcceptRetryMs));
+  _acceptRetry.async_wait(asio::bind_executor(_logic, [this](const boost::system::error_code& e) {
+    if (e || _stopped) return;
+    accept();
+  }));
+}
+
+void Server::admit(tcp::socket socket) {
+  if (static_cast<int64_t>(_sessions.size()) >= _maxConnections) {
+    if (_refusedConnections++ == 0) {
+      eng::log("server: %d connections open, the limit; new connections are closed",
+               _maxConnections);
+    }
+    boost::system::error_code ignored;
+    socket.close(ignored);
+    return;
+  }
+  if (_refusedConnections > 0) {
+    eng::log("server: below the connection limit again; %lld connections were closed meanwhile",
+             static_cast<long long>(_refusedConnections));
+    _refusedConnections = 0;
+  }
+  auto session = std::make_shared<Session>(std::move(socket), *this);
+  _sessions.insert(session);
+  session->start();
 }
 
 void Server::scheduleTick() {
@@ -143,19 +227,28 @@ void Server::tick() {
     _nextCountersAt = now + _settings.counterIntervalMs;
     sendCountersIfChanged();
   }
-  if (_settings.idleTimeoutMs > 0 && now >= _nextIdleCheckAt) {
-    _nextIdleCheckAt = now + std::min(1000, _settings.idleTimeoutMs);
-    closeIdleConnections(now);
+  if (now >= _nextConnectionCheckAt) {
+    int period = std::min(kConnectionCheckMs, _settings.frameTimeoutMs);
+    if (_settings.idleTimeoutMs > 0) period = std::min(period, _settings.idleTimeoutMs);
+    _nextConnectionCheckAt = now + period;
+    closeStalledConnections(now);
   }
 }
 
-void Server::closeIdleConnections(int64_t now) {
+void Server::closeStalledConnections(int64_t now) {
+  // The server hears of each close later, through onClosed.
   for (const auto& s : _sessions) {
-    if (now - s->lastHeardAt() >= _settings.idleTimeoutMs) {
+    if (_settings.idleTimeoutMs > 0 && now - s->lastHeardAt() >= _settings.idleTimeoutMs) {
       eng::log("%s: sent nothing for %d ms; disconnecting", s->label().c_str(),
                _settings.idleTimeoutMs);
-      // The server hears of the close later, through onClosed.
       s->close("idle");
+      continue;
+    }
+    const int64_t frameStarted = s->frameStartedAt();
+    if (frameStarted != 0 && now - frameStarted >= _settings.frameTimeoutMs) {
+      eng::log("%s: a frame still unfinished %d ms after its first byte; disconnecting",
+               s->label().c_str(), _settings.frameTimeoutMs);
+      s->close("frame too slow");
     }
   }
 }
@@ -394,19 +487,41 @@ void Server::handleUserVariables(Session& s, const gs::SFSObject& frame) {
     eng::log("%s: user variables without \"vars\"; dropped", s.label().c_str());
     return;
   }
+  int64_t held = 0;
+  for (const auto& v : s.vars) held += variableBytes(*v);
   gs::Variables changed;
+  int refused = 0;
   for (const auto& v : proto::readVariables(*vars)) {
     if (v->Name() == msg::kAccessCode) {
       eng::log("%s: tried to set its own access code; left out", s.label().c_str());
       continue;
     }
-    s.vars.erase(std::remove_if(s.vars.begin(), s.vars.end(),
-                                [&](const boost::shared_ptr<gs::Variable>& old) {
-                                  return old->Name() == v->Name();
-                                }),
-                 s.vars.end());
-    if (!v->IsNull()) s.vars.push_back(v);
+    auto old = std::find_if(s.vars.begin(), s.vars.end(),
+                            [&](const boost::shared_ptr<gs::Variable>& o) {
+                              return o->Name() == v->Name();
+                            });
+    const bool replaces = old != s.vars.end();
+    if (!v->IsNull()) {
+      const int64_t count = static_cast<int64_t>(s.vars.size()) + (replaces ? 0 : 1);
+      const int64_t bytes = held - (replaces ? variableBytes(**old) : 0) + variableBytes(*v);
+      if (count > _settings.maxUserVariables || bytes > _settings.maxUserVariableBytes) {
+        ++refused;
+        continue;
+      }
+    }
+    if (replaces) {
+      held -= variableBytes(**old);
+      s.vars.erase(old);
+    }
+    if (!v->IsNull()) {
+      held += variableBytes(*v);
+      s.vars.push_back(v);
+    }
     changed.push_back(v);
+  }
+  if (refused > 0) {
+    eng::log("%s: %d user variables left out: past %d variables or %d bytes", s.label().c_str(),
+             refused, _settings.maxUserVariables, _settings.maxUserVariableBytes);
   }
   auto update = proto::makeEvent(proto::ev::kUserVariablesUpdate);
   update->PutSFSObject(proto::key::kUser, proto::makeMember(s.userId, s.loginName, changed));

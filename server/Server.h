@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,6 +48,14 @@ class Server : private TableHost {
   void onClosed(const std::shared_ptr<Session>& session);
   const ServerSettings& getSettings() const { return _settings; }
   int64_t nowMs() const;
+  // The server-wide budget of held bytes (unfinished frames, queued replies); any thread.
+  // reserveBuffer takes the bytes and is true, or takes nothing and is false when they would
+  // go past the budget.
+  bool reserveBuffer(int64_t bytes);
+  void releaseBuffer(int64_t bytes);
+  int64_t getBufferedBytes() const {
+    return _bufferedBytes.value.load(std::memory_order_relaxed);
+  }
 
  private:
   struct Waiting {
@@ -55,9 +64,13 @@ class Server : private TableHost {
   };
 
   void accept();
+  void admit(boost::asio::ip::tcp::socket socket);
+  void retryAcceptLater(const boost::system::error_code& ec);
+  void limitConnectionsToDescriptors();
   void scheduleTick();
   void tick();
-  void closeIdleConnections(int64_t now);
+  // Closes the connections that sent nothing for too long or hold a frame unfinished too long.
+  void closeStalledConnections(int64_t now);
 
   void handleLogin(Session& s, const gs::SFSObject& frame);
   void handleLogout(Session& s);
@@ -115,9 +128,24 @@ class Server : private TableHost {
   int32_t _nextTableId = 1;
   std::array<int32_t, 4> _lastCounters = {{-1, -1, -1, -1}};
   int64_t _nextCountersAt = 0;
-  int64_t _nextIdleCheckAt = 0;
+  int64_t _nextConnectionCheckAt = 0;
   // A seat was let go since the last sweep, so a table may be empty.
   bool _tableFreed = false;
+
+  // The next accept after one failed (e.g. no descriptor left): a pause instead of a busy loop.
+  boost::asio::steady_timer _acceptRetry;
+  // Connections open at once: the setting, lowered below the descriptor limit by start().
+  int _maxConnections = 0;
+  // Accepts failed in a row: the first is logged, and the next success ends the episode.
+  int64_t _acceptFailures = 0;
+  // Connections closed at once since the limit was reached; 0 while below it.
+  int64_t _refusedConnections = 0;
+  // Changed by every connection's thread: on a cache line of its own, so that those changes
+  // do not slow the logic strand's reads of the fields around it.
+  struct alignas(64) SharedCount {
+    std::atomic<int64_t> value{0};
+  };
+  SharedCount _bufferedBytes;
 };
 
 }  // namespace server

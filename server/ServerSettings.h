@@ -13,6 +13,10 @@ enum class RobotMode {
   kOff,     // no robot is ever seated; a player waits for a person
 };
 
+// Descriptors kept back from the connections for the rest of the server: the listener, the
+// accounts database and its journal, the token file, the event loop and the standard streams.
+constexpr int kDescriptorReserve = 64;
+
 // Every choice of the development server, with its default. server/README.md lists them; each
 // has a command-line flag of the same name (main.cpp).
 struct ServerSettings {
@@ -64,6 +68,20 @@ struct ServerSettings {
   int requestBurst = 100;
   // Bytes waiting to be written to one client before it counts as not reading and is dropped.
   int64_t maxPendingWriteBytes = 8 * 1024 * 1024;
+  // Bytes held for all connections together: the received part of unfinished frames and the
+  // replies queued behind a write still in progress. The connection whose bytes would go past
+  // it is closed.
+  int bufferBudgetBytes = 256 * 1024 * 1024;
+  // A frame must arrive whole within this time from its first byte, or the connection is
+  // closed (a byte now and then would otherwise hold a partial frame open for good).
+  int frameTimeoutMs = 10000;
+  // Connections open at once; past it a new connection is closed at once. Lowered at the start
+  // to the descriptor limit less kDescriptorReserve.
+  int maxConnections = 10000;
+  // User variables a user may hold, and their bytes (names and values: a string's length, 4
+  // for an Int, 8 for a Double, 1 for a Bool). The game sets four of about 40 bytes.
+  int maxUserVariables = 32;
+  int maxUserVariableBytes = 8 * 1024;
   // How often the player counters are sent to everyone logged in, when they changed.
   int counterIntervalMs = 5000;
   // A connection that sends nothing for this long is closed (a client pings every 2 s while

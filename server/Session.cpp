@@ -71,6 +71,7 @@ void Session::read() {
         }
         _lastHeardAt.store(_server.nowMs(), std::memory_order_relaxed);
         std::vector<std::vector<uint8_t>> bodies;
+        const bool frameWasOpen = _reader.midFrame();
         bool framed = _reader.feed(_buffer.data(), n, bodies);
         for (const auto& body : bodies) {
           if (!takeToken()) {
@@ -99,8 +100,37 @@ void Session::read() {
           closeNow("broken stream");
           return;
         }
+        if (!accountUnfinishedFrame(frameWasOpen, !bodies.empty())) return;
         read();
       }));
+}
+
+bool Session::accountUnfinishedFrame(bool frameWasOpen, bool framesCompleted) {
+  const int64_t held = static_cast<int64_t>(_reader.heldBytes());
+  if (held > _heldFrameBytes) {
+    if (!_server.reserveBuffer(held - _heldFrameBytes)) {
+      logOverBudget(held - _heldFrameBytes);
+      closeNow("over the budget");
+      return false;
+    }
+  } else if (held < _heldFrameBytes) {
+    _server.releaseBuffer(_heldFrameBytes - held);
+  }
+  _heldFrameBytes = held;
+  // A frame begun in this read starts its clock now; one still going keeps its start.
+  if (!_reader.midFrame()) {
+    _frameStartedAt.store(0, std::memory_order_relaxed);
+  } else if (!frameWasOpen || framesCompleted) {
+    _frameStartedAt.store(_server.nowMs(), std::memory_order_relaxed);
+  }
+  return true;
+}
+
+void Session::logOverBudget(int64_t bytes) {
+  eng::log("%s: %lld more bytes would pass the budget of %d held for all connections; "
+           "disconnecting",
+           ioLabel().c_str(), static_cast<long long>(bytes),
+           _server.getSettings().bufferBudgetBytes);
 }
 
 void Session::send(const gs::SFSObject& frame) {
@@ -137,13 +167,25 @@ void Session::close(const char* why) {
 
 void Session::queue(std::vector<uint8_t>& bytes, bool closeAfter) {
   if (!_open || _closeAfterWrite) return;
-  _pendingBytes += static_cast<int64_t>(bytes.size());
-  if (_pendingBytes > _server.getSettings().maxPendingWriteBytes) {
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  if (_pendingBytes + size > _server.getSettings().maxPendingWriteBytes) {
     eng::log("%s: %lld bytes wait unread; disconnecting", ioLabel().c_str(),
-             static_cast<long long>(_pendingBytes));
+             static_cast<long long>(_pendingBytes + size));
     closeNow("not reading");
     return;
   }
+  // A frame queued behind a write in progress waits in memory: it counts against the budget.
+  // One queued while no write runs goes to the socket at once and counts for nothing, so the
+  // common case costs no shared counter.
+  if (_writing) {
+    if (!_server.reserveBuffer(size)) {
+      logOverBudget(size);
+      closeNow("over the budget");
+      return;
+    }
+    _outboxBudgetBytes += size;
+  }
+  _pendingBytes += size;
   _outbox.insert(_outbox.end(), bytes.begin(), bytes.end());
   _closeAfterWrite = closeAfter;
   if (!_writing) flush();
@@ -158,6 +200,8 @@ void Session::flush() {
   _writing = true;
   _inFlight.swap(_outbox);
   _outbox.clear();
+  _inFlightBudgetBytes = _outboxBudgetBytes;
+  _outboxBudgetBytes = 0;
   auto self = shared_from_this();
   asio::async_write(
       _socket, asio::buffer(_inFlight),
@@ -169,6 +213,8 @@ void Session::flush() {
           return;
         }
         _pendingBytes -= static_cast<int64_t>(_inFlight.size());
+        if (_inFlightBudgetBytes > 0) _server.releaseBuffer(_inFlightBudgetBytes);
+        _inFlightBudgetBytes = 0;
         _inFlight.clear();
         flush();
       }));
@@ -181,6 +227,12 @@ void Session::closeNow(const char* why) {
   _socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   _socket.close(ignored);
   (void)why;
+  // Whatever it held leaves the budget with it.
+  _server.releaseBuffer(_heldFrameBytes + _outboxBudgetBytes + _inFlightBudgetBytes);
+  _heldFrameBytes = 0;
+  _outboxBudgetBytes = 0;
+  _inFlightBudgetBytes = 0;
+  _frameStartedAt.store(0, std::memory_order_relaxed);
   auto self = shared_from_this();
   asio::post(_server.logic(), [self] { self->_server.onClosed(self); });
 }

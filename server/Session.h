@@ -23,8 +23,10 @@ class Server;
 // One client connection and the login on it. Its socket is read and written on its own strand:
 // reads refuse a malformed frame or a flood by closing, decoded requests go to the server's
 // strand in arrival order, and every frame queued while a write runs goes out in the next
-// single write. A client that stops reading is dropped. The login fields below belong to the
-// server's strand. Lives while a read or write is pending or the server holds it.
+// single write. A client that stops reading is dropped. The bytes of its unfinished frame and
+// of the replies queued behind its write in progress count against the server's budget; a
+// connection that would go past it is closed. The login fields below belong to the server's
+// strand. Lives while a read or write is pending or the server holds it.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(boost::asio::ip::tcp::socket socket, Server& server);
@@ -42,6 +44,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string label() const;
   // When the client last sent anything (the server's clock).
   int64_t lastHeardAt() const { return _lastHeardAt.load(std::memory_order_relaxed); }
+  // When the first byte of the frame still unfinished came (the server's clock); 0 for none.
+  int64_t frameStartedAt() const { return _frameStartedAt.load(std::memory_order_relaxed); }
 
   // --- the login, kept by the server --------------------------------------------------
   int32_t userId = 0;  // 0 until logged in
@@ -65,6 +69,10 @@ class Session : public std::enable_shared_from_this<Session> {
   void flush();
   void closeNow(const char* why);
   bool takeToken();
+  // Keeps the unfinished frame's bytes in the server's budget and its start time; false (and
+  // closed) when the budget is spent.
+  bool accountUnfinishedFrame(bool frameWasOpen, bool framesCompleted);
+  void logOverBudget(int64_t bytes);
   // The connection number only: the login fields belong to the server's strand.
   std::string ioLabel() const;
 
@@ -82,11 +90,17 @@ class Session : public std::enable_shared_from_this<Session> {
   std::array<uint8_t, 16 * 1024> _buffer{};
   std::vector<uint8_t> _outbox;    // frames waiting for the next write, back to back
   std::vector<uint8_t> _inFlight;  // the write being made
-  int64_t _pendingBytes = 0;
+  int64_t _pendingBytes = 0;  // queued and in-flight reply bytes
   // Flood limit: a token bucket refilled at the settings' rate.
   double _tokens = 0;
   int64_t _tokensAt = 0;
   std::atomic<int64_t> _lastHeardAt{0};
+  std::atomic<int64_t> _frameStartedAt{0};
+  // Bytes in the server's budget: the unfinished frame's, and the replies that were queued
+  // behind a write in progress (in the outbox, then in the write that took them).
+  int64_t _heldFrameBytes = 0;
+  int64_t _outboxBudgetBytes = 0;
+  int64_t _inFlightBudgetBytes = 0;
 };
 
 }  // namespace server

@@ -62,6 +62,8 @@ class FrameReader {
   const std::string& error() const { return _error; }
   // True while part of a frame has been read and the rest is missing.
   bool midFrame() const { return _headerFill > 0; }
+  // Bytes of the unfinished frame read so far (its header included).
+  size_t heldBytes() const { return _headerFill + _body.size(); }
 
  private:
   uint8_t _header[FrameLimits::kHeaderBytes] = {};

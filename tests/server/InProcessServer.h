@@ -1,7 +1,6 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,44 +11,30 @@
 
 namespace servertest {
 
-// The server in this process on a free port of 127.0.0.1, run by one thread of its own, with
-// its data in a fresh folder that goes away with it.
+// The server in the test's own process on a free port, its accounts in a temporary folder that
+// goes away with it, its io_context run by one thread of its own.
 class InProcessServer {
  public:
-  InProcessServer() { settings.dataDir = folder.file("data"); }
+  InProcessServer();
   ~InProcessServer() { stop(); }
 
-  // Starts it with `settings` (its port and thread count set here); false when it did not.
-  bool start() {
-    settings.port = 0;
-    settings.ioThreads = 1;
-    gameServer = std::make_unique<server::Server>(io, settings);
-    if (!gameServer->start()) return false;
-    thread = std::thread([this] { io.run(); });
-    return true;
-  }
-  // Stops it on its own strand and waits for its thread. Idempotent.
-  void stop() {
-    if (gameServer && thread.joinable()) {
-      boost::asio::post(gameServer->logic(), [this] {
-        gameServer->stop();
-        io.stop();
-      });
-    }
-    if (thread.joinable()) thread.join();
-    gameServer.reset();
-  }
-  int port() const { return gameServer ? gameServer->getPort() : 0; }
-  // A file beside the data folder (a token file, for instance), removed with it.
-  std::string file(const std::string& name) const { return folder.file(name); }
+  // Starts with `settings` (port, data folder and token check set here); false when it could
+  // not listen.
+  bool start();
+  // Stops the server on its strand and joins its thread. Idempotent.
+  void stop();
+  int port() const { return _server->getPort(); }
+  server::Server& get() { return *_server; }
+  // A file in the server's temporary folder (a token file, for instance), removed with it.
+  std::string file(const std::string& name) const { return _dir.file(name); }
 
   server::ServerSettings settings;
 
  private:
-  FileTestTempDir folder;
-  boost::asio::io_context io;
-  std::unique_ptr<server::Server> gameServer;
-  std::thread thread;
+  FileTestTempDir _dir;
+  boost::asio::io_context _io;
+  std::unique_ptr<server::Server> _server;
+  std::thread _thread;
 };
 
 }  // namespace servertest

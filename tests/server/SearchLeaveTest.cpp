@@ -18,7 +18,6 @@ class SearchLeaveTest : public ::testing::Test {
  protected:
   void start(server::RobotMode robots) {
     server::ServerSettings& settings = gameServer.settings;
-    settings.checkTokens = false;
     settings.robotMode = robots;
     settings.robotAfterMs = 200;
     settings.countdownMs = 1000;

@@ -12,6 +12,7 @@
 #include "gameserver/wire/Protocol.h"
 #include "gameserver/wire/SFSArray.h"
 #include "rules/HandModel.h"
+#include "tests/engine/FileTestTempDir.h"
 #include "tests/server/ServerProcess.h"
 
 namespace {
@@ -19,13 +20,6 @@ namespace {
 using namespace servertest;
 using gs::SFSObject;
 namespace proto = gs::proto;
-
-std::string freshDir(const std::string& name) {
-  std::string dir = "/tmp/gr_server_test_" + std::to_string(getpid()) + "_" + name;
-  std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
-  EXPECT_EQ(0, system(cmd.c_str()));
-  return dir;
-}
 
 // One seat as a test client sees its table after the start.
 struct SeatedClient {
@@ -37,10 +31,8 @@ struct SeatedClient {
 
 class ServerEndToEndTest : public ::testing::Test {
  protected:
-  void startServer(const std::vector<std::string>& flags, const std::string& dir = "") {
-    dataDir = dir.empty() ? freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                          : dir;
-    ASSERT_TRUE(server.start(dataDir + "/data", flags));
+  void startServer(const std::vector<std::string>& flags) {
+    ASSERT_TRUE(server.start(tempDir.file("data"), flags));
   }
 
   std::unique_ptr<WireClient> guest() {
@@ -107,8 +99,9 @@ class ServerEndToEndTest : public ::testing::Test {
     ASSERT_TRUE(mirror.init(GModeClassic, dealer, deal));
   }
 
+  // Declared first: the server stops before its folder is removed.
+  FileTestTempDir tempDir;
   ServerProcess server;
-  std::string dataDir;
 };
 
 TEST_F(ServerEndToEndTest, TwoPlayersAreSeatedDealtAndTheirMovesRelayedOrRefused) {
@@ -291,10 +284,9 @@ TEST_F(ServerEndToEndTest, ServerRobotPlaysAWholeHandLegally) {
 }
 
 TEST_F(ServerEndToEndTest, SignUpLoginKickAndAccountsSurviveARestart) {
-  std::string dir = freshDir("accounts");
-  std::string tokens = dir + "/fb-tokens";
+  const std::string tokens = tempDir.file("fb-tokens");
   { std::ofstream(tokens) << "4242 tok-good\n"; }
-  startServer({"--token-file", tokens}, dir);
+  startServer({"--token-file", tokens});
 
   auto signUp = [&](WireClient& c, const std::string& token) {
     c.sendExtension("sreq",
@@ -350,7 +342,7 @@ TEST_F(ServerEndToEndTest, SignUpLoginKickAndAccountsSurviveARestart) {
   EXPECT_TRUE(first.waitClosed()) << "the first login was not kicked";
 
   ASSERT_EQ(0, server.stop());
-  ASSERT_TRUE(server.start(dir + "/data", {"--token-file", tokens}));
+  ASSERT_TRUE(server.start(tempDir.file("data"), {"--token-file", tokens}));
   WireClient again(server.port());
   again.loginRegistered("4242", "tok-good");
   login = again.waitEvent(proto::ev::kLogin);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,11 @@ bool ServerProcess::start(const std::string& dataDir, const std::vector<std::str
     // A test that dies without its destructors (a sanitizer's abort) takes the server with it:
     // a server left running would hold the test runner's output open.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (_descriptorLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(_descriptorLimit),
+                         static_cast<rlim_t>(_descriptorLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     dup2(out[1], STDOUT_FILENO);
     if (!logFile.empty()) {
       const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -78,9 +84,10 @@ void WireClient::send(const gs::SFSObject& frame) {
   sendRaw(encoded.bytes);
 }
 
-void WireClient::sendRaw(const std::vector<uint8_t>& bytes) {
+bool WireClient::sendRaw(const std::vector<uint8_t>& bytes) {
   boost::system::error_code ec;
   asio::write(_socket, asio::buffer(bytes), ec);
+  return !ec;
 }
 
 void WireClient::sendExtension(const std::string& cmd, boost::shared_ptr<gs::SFSObject> params) {

@@ -25,10 +25,14 @@ class ServerProcess {
   // SIGTERM and wait; the exit status (-1 when it was not running or did not exit normally).
   int stop();
   int port() const { return _port; }
+  int pid() const { return _pid; }
+  // Descriptors the next start gives the server (RLIMIT_NOFILE); 0 leaves the test's own.
+  void setDescriptorLimit(int limit) { _descriptorLimit = limit; }
 
  private:
   int _pid = -1;
   int _port = 0;
+  int _descriptorLimit = 0;
 };
 
 // A minimal blocking client of our wire: sends request frames and reads event frames, each
@@ -39,7 +43,8 @@ class WireClient {
   bool isOpen() const { return _open; }
 
   void send(const gs::SFSObject& frame);
-  void sendRaw(const std::vector<uint8_t>& bytes);
+  // False when the connection refused the bytes (e.g. closed by the server).
+  bool sendRaw(const std::vector<uint8_t>& bytes);
   void sendExtension(const std::string& cmd, boost::shared_ptr<gs::SFSObject> params);
   void loginGuest(const std::string& zone = "GinRummy");
   // The registered login of the account word's name for the Facebook id, its password and

@@ -3,10 +3,11 @@
 // server's flood limit allow. Every client mirrors its table's hand in the rules' hand model
 // and only makes legal moves. Reports relayed moves per second, relay latency (the sender's
 // send to the other seat's receipt), moves lost or out of order, clients dropped, and the
-// server's peak memory.
+// server's CPU time and peak memory.
 //
 //   ginrummy_server_load --server PATH [--clients 1000] [--seconds 20] [--rate 40]
 //                        [--server-rate 50]
+//   ginrummy_server_load --port N --server-pid PID [--bet-base 100] ...   (a running server)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,8 +21,10 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -331,6 +334,36 @@ void BenchClient::makeMove() {
   if (move.kind != MoveKind::kDrawnHand) onMirrorChanged();
 }
 
+constexpr const char* kUsage =
+    "usage: ginrummy_server_load --server PATH | --port N [--server-pid PID]\n"
+    "  --server PATH      start this ginrummy_server for the run\n"
+    "  --port N           use a server already listening on 127.0.0.1:N\n"
+    "  --server-pid PID   that server's process, for its CPU time and memory\n"
+    "  --clients N        clients, two a table (default 1000)\n"
+    "  --seconds S        measured time, after 3 s of seating (default 20)\n"
+    "  --rate R           moves a second of each client at most (default 40)\n"
+    "  --server-rate R    the started server's --rate (default 50)\n"
+    "  --bet-base B       first wager of this process's tables, so that processes sharing a\n"
+    "                     server never mix (default 100)\n";
+
+// CPU time the process has used, in seconds; -1 when it cannot be read.
+double cpuSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which is in parentheses and may hold spaces.
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // utime and stime are the 14th and 15th fields; the state (3rd) comes first here.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atoll(field.c_str());
+    if (i == 15) stime = std::atoll(field.c_str());
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 long peakKb(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -346,21 +379,33 @@ int main(int argc, char** argv) {
   std::string serverPath;
   int clients = 1000, seconds = 20, serverRate = 50, port = 0, serverPid = 0, betBase = 100;
   double rate = 40;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
-    if (flag == "--server") serverPath = argv[i + 1];
-    else if (flag == "--clients") clients = std::atoi(argv[i + 1]);
-    else if (flag == "--seconds") seconds = std::atoi(argv[i + 1]);
-    else if (flag == "--rate") rate = std::atof(argv[i + 1]);
-    else if (flag == "--server-rate") serverRate = std::atoi(argv[i + 1]);
-    else if (flag == "--port") port = std::atoi(argv[i + 1]);
-    else if (flag == "--server-pid") serverPid = std::atoi(argv[i + 1]);
-    else if (flag == "--bet-base") betBase = std::atoi(argv[i + 1]);
+    if (flag == "--help" || flag == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s needs a value\n%s", flag.c_str(), kUsage);
+      return 2;
+    }
+    const char* value = argv[++i];
+    if (flag == "--server") serverPath = value;
+    else if (flag == "--clients") clients = std::atoi(value);
+    else if (flag == "--seconds") seconds = std::atoi(value);
+    else if (flag == "--rate") rate = std::atof(value);
+    else if (flag == "--server-rate") serverRate = std::atoi(value);
+    else if (flag == "--port") port = std::atoi(value);
+    else if (flag == "--server-pid") serverPid = std::atoi(value);
+    else if (flag == "--bet-base") betBase = std::atoi(value);
+    else {
+      std::fprintf(stderr, "unknown flag %s\n%s", flag.c_str(), kUsage);
+      return 2;
+    }
   }
   gBetBase = betBase;
-  if ((serverPath.empty() && port == 0) || clients < 2) {
-    std::fprintf(stderr, "usage: %s --server PATH [--clients N] [--seconds S] [--rate R] "
-                 "[--server-rate R]\n", argv[0]);
+  if ((serverPath.empty() && port == 0) || clients < 2 || seconds < 1 || rate <= 0) {
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   eng::setLogToStderr(false);
@@ -405,8 +450,10 @@ int main(int argc, char** argv) {
   io.run_for(std::chrono::seconds(3));
   measuring = true;
   auto begin = Clock::now();
+  const double cpuBegin = pid > 0 ? cpuSeconds(pid) : -1;
   io.run_for(std::chrono::seconds(seconds));
   double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+  const double cpuEnd = pid > 0 ? cpuSeconds(pid) : -1;
   measuring = false;
   long peak = pid > 0 ? peakKb(pid) : -1;
   if (!serverPath.empty() && pid > 0 && pid != serverPid) {
@@ -431,6 +478,9 @@ int main(int argc, char** argv) {
   std::printf("lost %lld, reordered %lld, clients dropped %lld\n",
               static_cast<long long>(totals.lost), static_cast<long long>(totals.reordered),
               static_cast<long long>(totals.dropped));
+  if (cpuBegin >= 0 && cpuEnd >= 0) {
+    std::printf("server CPU %.0f %% of a core\n", 100.0 * (cpuEnd - cpuBegin) / elapsed);
+  }
   std::printf("server peak memory (VmHWM) %ld KiB\n", peak);
   return 0;
 }
