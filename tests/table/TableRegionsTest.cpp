@@ -104,7 +104,8 @@ class TableRegionsTest : public GamePlaySceneTest {
   void addHand(BasePlayerNode* hand, const std::string& name, int group) {
     if (!hand) return;
     for (CardComponent* card : hand->getCardComponents()) {
-      if (!showsOnScreen(card)) continue;
+      // A dimmed card in the reveal is one laid off or replaced: meant to sit under another.
+      if (!showsOnScreen(card) || card->getOpacity() < 255) continue;
       add(name + " " + cardText(card->getCardNumber()), card, cardIndex(card), group);
     }
   }
@@ -122,6 +123,16 @@ class TableRegionsTest : public GamePlaySceneTest {
       for (const char* name : {"btnMenu", "btnSortBySuite", "btnSortByRange", "btnScore"}) {
         addShown(table, name);
       }
+    }
+  }
+  // The reveal at a hand's end: both hands laid open, the two seats with their scores, and the
+  // way on to the next hand.
+  void addRevealRegions() {
+    addHand(table->getPlayerNode(), "player's card", 0);
+    addHand(table->getOpponentNode(), "opponent's card", 1);
+    for (const char* name : {"PanelAvatarProfile1", "PanelAvatarProfile2", "Player1PointText",
+                             "Player2PointText", "btnContinue", "TextGroupCountDown"}) {
+      addShown(table->showHandLayer, name);
     }
   }
   // Every region inside the frame and uncovered by the regions drawn after it; "" when so.
@@ -181,6 +192,8 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
   for (const Frame& frame : kFrames) {
     const std::string size = std::to_string(frame.width) + "x" + std::to_string(frame.height);
     setFrame(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    // The same deal and the same computer at every size: the rules reseed from the clock.
+    eng::test::Host::setWallEpoch(1700086400.0);
     eng::test::Host::seedRandomInt(7);
     ASSERT_NE(startMatch(GModeClassic, false), nullptr) << size;
     std::string out;
@@ -213,6 +226,8 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
         << size;
     addTableRegions();
     check("discard");
+    // The match, played on to a target no hand reaches, goes on after this hand.
+    table->getMatchDetail()->winPoint = 500;
 
     // Until the player may declare, or the computer ends the hand first.
     playTo([&] { return visible("btnKnock") || visible("btnGoGin") || table->showHandLayer; });
@@ -220,6 +235,13 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
       addTableRegions();
       check("declaration");
     }
+
+    // Whoever declares first, until the reveal offers the next hand.
+    ASSERT_TRUE(playUntil([&] { return table->getHandsScored() > 0; })) << size;
+    ASSERT_TRUE(runUntil([&] { return ui.isVisible("ShowHandLayer.btnContinue"); })) << size;
+    addRevealRegions();
+    check("reveal");
+
     EXPECT_EQ("", out);
     freshScene();
   }
