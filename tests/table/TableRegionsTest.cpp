@@ -10,6 +10,7 @@
 #include "engine/ui/NodePath.h"
 #include "engine/ui/Widget.h"
 #include "table/CardComponent.h"
+#include "table/ScorePadLayer.h"
 
 // What a player must see or tap on the table, at every screen size the game meets and in every
 // phase of a hand: each region lies inside the frame and nothing drawn after it overlaps it.
@@ -135,6 +136,13 @@ class TableRegionsTest : public GamePlaySceneTest {
       addShown(table->showHandLayer, name);
     }
   }
+  // The score pad as a decided match opens it: the sheet and every button on it.
+  void addScorePadRegions(eng::Node* pad) {
+    for (const char* name : {"TextTitle", "btnClose", "PanelHeader", "MainScrollView",
+                             "btnNewGame", "btnPlayAgain", "btnMainMenu", "btnShare"}) {
+      addShown(pad, name);
+    }
+  }
   // Every region inside the frame and uncovered by the regions drawn after it; "" when so.
   std::string faults(const Frame& frame) {
     std::map<const eng::Node*, long> order;
@@ -242,6 +250,12 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     addRevealRegions();
     check("reveal");
 
+    table->showScorePad();
+    host.step();
+    const std::vector<ScorePadLayer*> pads = childrenOf<ScorePadLayer>(table);
+    ASSERT_EQ(1u, pads.size()) << size;
+    addScorePadRegions(pads.front());
+    check("score pad");
     EXPECT_EQ("", out);
     freshScene();
   }
