@@ -114,9 +114,16 @@ class TableRegionsTest : public GamePlaySceneTest {
     addHand(table->getPlayerNode(), "hand card", 0);
     if (table->getDeckNode() && table->getDeckNode()->remainCards() > 0) addShown(table, "PanelDeck");
     addShown(table, "PanelDiscard");
+    // The piles lie on the felt.
+    if (eng::Node* felt = eng::ui::findChildByName(table, "TableImage")) {
+      feltBox = worldBox(felt, 0, 0, felt->getContentSize().width, felt->getContentSize().height);
+      for (size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].name == "PanelDeck" || regions[i].name == "PanelDiscard") onFelt.push_back(i);
+      }
+    }
     for (const char* name : {"btnPass", "btnKnock", "btnGoGin", "btnDraw", "PanelAvatarProfile1",
-                             "PanelAvatarProfile2", "PanelGameInfo", "PanelProgress",
-                             "PanelNotify"}) {
+                             "PanelAvatarProfile2", "ImageInfo", "PanelGameInfo",
+                             "PanelProgress", "PanelNotify"}) {
       addShown(table, name);
     }
     // The bar waits below the screen while the cards are dealt.
@@ -164,8 +171,16 @@ class TableRegionsTest : public GamePlaySceneTest {
         }
       }
     }
+    for (size_t i : onFelt) {
+      const eng::Rect& box = regions[i].box;
+      if (box.getMinX() < feltBox.getMinX() - kSlack || box.getMaxX() > feltBox.getMaxX() + kSlack ||
+          box.getMinY() < feltBox.getMinY() - kSlack || box.getMaxY() > feltBox.getMaxY() + kSlack) {
+        out += "  " + regions[i].name + " " + boxText(box) + " leaves the felt " + boxText(feltBox) + "\n";
+      }
+    }
     regions.clear();
     nodes.clear();
+    onFelt.clear();
     return out;
   }
 
@@ -194,6 +209,9 @@ class TableRegionsTest : public GamePlaySceneTest {
 
   std::vector<Region> regions;
   std::vector<const eng::Node*> nodes;
+  // Regions that must lie on the felt, and the felt's world box.
+  std::vector<size_t> onFelt;
+  eng::Rect feltBox;
 };
 
 TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreenSize) {
@@ -219,8 +237,15 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     })) << size;
     addTableRegions();
     check("draw");
+    // The opponent's info bubble under its seat, as the table opens it while the cards are dealt.
+    table->showOpponentInfo(nullptr);
+    host.runFor(0.5);
+    addTableRegions();
+    check("draw, with the opponent's info");
+    host.runFor(6.0);
     // A notice over the table while the player draws. In landscape the opponent's seat stands
-    // a 25/640 of the height below the top, under the notice's strip: checked upright only.
+    // 25/640 of the height below the top, under the strip of a notice that spans the width at
+    // the top: checked upright only.
     if (frame.height > frame.width) {
       table->showNotify("The opponent missed a turn");
       host.runFor(1.0);
