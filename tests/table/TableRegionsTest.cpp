@@ -1,11 +1,8 @@
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "../app/ScreenRegions.h"
 #include "GamePlaySceneFixture.h"
 #include "engine/ui/NodePath.h"
 #include "engine/ui/Widget.h"
@@ -16,62 +13,13 @@
 // phase of a hand: each region lies inside the frame and nothing drawn after it overlaps it.
 namespace {
 
-struct Frame {
-  int width, height;
-};
-// Phones and tablets, both ways up: the design size, a common phone, a tall phone, a tablet.
-const Frame kFrames[] = {{640, 1136}, {1136, 640}, {720, 1280}, {1280, 720},
-                         {1080, 2400}, {2400, 1080}, {1536, 2048}, {2048, 1536}};
+using screen_regions::Frame;
+using screen_regions::RegionList;
+using screen_regions::worldBox;
 
 // A card's corner index (rank over suit) in fractions of the card, x from its left, y from its
 // top: where the card pictures draw it, the part of a card in a fan that must show.
 constexpr float kIndexLeft = 0.04f, kIndexRight = 0.26f, kIndexTop = 0.14f, kIndexBottom = 0.37f;
-// Rounding of the layout's world boxes.
-constexpr float kSlack = 0.5f;
-
-struct Region {
-  std::string name;
-  eng::Rect box;   // world box
-  long order = 0;  // draw order: later draws over earlier
-  int group = -1;  // regions of one group (a hand's cards) may overlap each other
-};
-
-bool showsOnScreen(const eng::Node* node) {
-  for (const eng::Node* n = node; n; n = n->getParent()) {
-    if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
-    // Turned about its horizontal axis past a quarter turn, a panel faces away.
-    const float turn = std::fabs(std::fmod(n->getRotation3D().x, 360.0f));
-    if (turn > 90 && turn < 270) return false;
-  }
-  return node->getDisplayedOpacity() > 0;
-}
-
-// Every node in the order the renderer draws it: children below zero first, then the node,
-// then its other children.
-void drawOrder(const eng::Node* node, std::map<const eng::Node*, long>& out, long& next) {
-  const auto& children = node->getTreeChildren();
-  size_t i = 0;
-  for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) {
-    drawOrder(children.at(i), out, next);
-  }
-  out[node] = next++;
-  for (; i < children.size(); ++i) drawOrder(children.at(i), out, next);
-}
-
-eng::Rect worldBox(const eng::Node* node, float x0, float y0, float x1, float y1) {
-  const eng::Vec2 corners[] = {node->convertToWorldSpace(eng::Vec2(x0, y0)),
-                               node->convertToWorldSpace(eng::Vec2(x1, y0)),
-                               node->convertToWorldSpace(eng::Vec2(x0, y1)),
-                               node->convertToWorldSpace(eng::Vec2(x1, y1))};
-  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-  for (const eng::Vec2& c : corners) {
-    minX = std::min(minX, c.x);
-    maxX = std::max(maxX, c.x);
-    minY = std::min(minY, c.y);
-    maxY = std::max(maxY, c.y);
-  }
-  return eng::Rect(minX, minY, maxX - minX, maxY - minY);
-}
 
 eng::Rect cardIndex(const eng::Node* card) {
   const eng::Size s = card->getContentSize();
@@ -79,35 +27,16 @@ eng::Rect cardIndex(const eng::Node* card) {
                   kIndexRight * s.width, (1 - kIndexTop) * s.height);
 }
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-  return a.getMinX() + kSlack < b.getMaxX() && b.getMinX() + kSlack < a.getMaxX() &&
-         a.getMinY() + kSlack < b.getMaxY() && b.getMinY() + kSlack < a.getMaxY();
-}
-
-std::string boxText(const eng::Rect& r) {
-  char text[96];
-  std::snprintf(text, sizeof(text), "(%.0f,%.0f %.0fx%.0f)", r.getMinX(), r.getMinY(),
-                r.size.width, r.size.height);
-  return text;
-}
-
 class TableRegionsTest : public GamePlaySceneTest {
  protected:
   // The regions of the table a player needs now; a region's node is looked up below `root`.
-  void addShown(eng::Node* root, const std::string& name) {
-    eng::Node* node = root ? eng::ui::findChildByName(root, name) : nullptr;
-    if (node && showsOnScreen(node)) add(name, node, worldBox(node, 0, 0, node->getContentSize().width, node->getContentSize().height));
-  }
-  void add(const std::string& name, const eng::Node* node, const eng::Rect& box, int group = -1) {
-    regions.push_back({name, box, 0, group});
-    nodes.push_back(node);
-  }
+  void addShown(eng::Node* root, const std::string& name) { regions.addShown(root, name); }
   void addHand(BasePlayerNode* hand, const std::string& name, int group) {
     if (!hand) return;
     for (CardComponent* card : hand->getCardComponents()) {
       // A dimmed card in the reveal is one laid off or replaced: meant to sit under another.
-      if (!showsOnScreen(card) || card->getOpacity() < 255) continue;
-      add(name + " " + cardText(card->getCardNumber()), card, cardIndex(card), group);
+      if (!screen_regions::showsOnScreen(card) || card->getOpacity() < 255) continue;
+      regions.add(name + " " + cardText(card->getCardNumber()), card, cardIndex(card), group);
     }
   }
   void addTableRegions() {
@@ -116,9 +45,9 @@ class TableRegionsTest : public GamePlaySceneTest {
     addShown(table, "PanelDiscard");
     // The piles lie on the felt.
     if (eng::Node* felt = eng::ui::findChildByName(table, "TableImage")) {
-      feltBox = worldBox(felt, 0, 0, felt->getContentSize().width, felt->getContentSize().height);
-      for (size_t i = 0; i < regions.size(); ++i) {
-        if (regions[i].name == "PanelDeck" || regions[i].name == "PanelDiscard") onFelt.push_back(i);
+      feltBox = worldBox(felt);
+      for (const screen_regions::Region& r : regions.all()) {
+        if (r.name == "PanelDeck" || r.name == "PanelDiscard") onFelt.push_back(r);
       }
     }
     for (const char* name : {"btnPass", "btnKnock", "btnGoGin", "btnDraw", "PanelAvatarProfile1",
@@ -150,38 +79,18 @@ class TableRegionsTest : public GamePlaySceneTest {
       addShown(pad, name);
     }
   }
-  // Every region inside the frame and uncovered by the regions drawn after it; "" when so.
+  // Every region inside the frame and uncovered by the regions drawn after it, the piles on
+  // the felt; "" when so.
   std::string faults(const Frame& frame) {
-    std::map<const eng::Node*, long> order;
-    long next = 0;
-    drawOrder(scene, order, next);
-    for (size_t i = 0; i < regions.size(); ++i) regions[i].order = order[nodes[i]];
     std::string out;
-    const eng::Rect screen(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
-    for (const Region& r : regions) {
-      if (r.box.getMinX() < -kSlack || r.box.getMinY() < -kSlack ||
-          r.box.getMaxX() > screen.getMaxX() + kSlack || r.box.getMaxY() > screen.getMaxY() + kSlack) {
-        out += "  " + r.name + " " + boxText(r.box) + " leaves the frame\n";
-      }
-      for (const Region& above : regions) {
-        if (above.order <= r.order || (r.group >= 0 && above.group == r.group)) continue;
-        if (overlap(r.box, above.box)) {
-          out += "  " + r.name + " " + boxText(r.box) + " is covered by " + above.name + " " +
-                 boxText(above.box) + "\n";
-        }
+    for (const screen_regions::Region& r : onFelt) {
+      if (!screen_regions::inside(r.box, feltBox)) {
+        out += "  " + r.name + " " + screen_regions::boxText(r.box) + " leaves the felt " +
+               screen_regions::boxText(feltBox) + "\n";
       }
     }
-    for (size_t i : onFelt) {
-      const eng::Rect& box = regions[i].box;
-      if (box.getMinX() < feltBox.getMinX() - kSlack || box.getMaxX() > feltBox.getMaxX() + kSlack ||
-          box.getMinY() < feltBox.getMinY() - kSlack || box.getMaxY() > feltBox.getMaxY() + kSlack) {
-        out += "  " + regions[i].name + " " + boxText(box) + " leaves the felt " + boxText(feltBox) + "\n";
-      }
-    }
-    regions.clear();
-    nodes.clear();
     onFelt.clear();
-    return out;
+    return regions.faults(scene, frame) + out;
   }
 
   // Plays the player's side until `stop` holds, the player only drawing and throwing (no
@@ -207,16 +116,15 @@ class TableRegionsTest : public GamePlaySceneTest {
         900.0);
   }
 
-  std::vector<Region> regions;
-  std::vector<const eng::Node*> nodes;
+  RegionList regions;
   // Regions that must lie on the felt, and the felt's world box.
-  std::vector<size_t> onFelt;
+  std::vector<screen_regions::Region> onFelt;
   eng::Rect feltBox;
 };
 
 TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreenSize) {
-  for (const Frame& frame : kFrames) {
-    const std::string size = std::to_string(frame.width) + "x" + std::to_string(frame.height);
+  for (const Frame& frame : screen_regions::everyFrame()) {
+    const std::string size = frame.text();
     setFrame(static_cast<float>(frame.width), static_cast<float>(frame.height));
     // The same deal and the same computer at every size: the rules reseed from the clock.
     eng::test::Host::setWallEpoch(1700086400.0);
