@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,25 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     ASSERT_EQ(1u, pads.size()) << size;
     addScorePadRegions(pads.front());
     check("score pad");
+    pads.front()->removeFromParent();
+
+    // A Hollywood match's sheet: the summary of its three games, then one game's sheet.
+    const std::unique_ptr<GameDetail> hollywood(GameDetail::create(GModeHollywood));
+    ScorePadLayer* pad = ScorePadLayer::newInstance();
+    ASSERT_NE(pad, nullptr);
+    table->addChild(pad, ScorePadLayer::kDepth);
+    pad->loadControl(hollywood.get());
+    host.step();
+    addScorePadRegions(pad);
+    for (const char* name : {"btnDetailGame1", "btnDetailGame2", "btnDetailGame3"}) {
+      addShown(pad, name);
+    }
+    check("Hollywood score pad");
+    pad->loadGameDetailHollywood(1);
+    host.step();
+    addScorePadRegions(pad);
+    addShown(pad, "btnBack");
+    check("Hollywood game sheet");
     EXPECT_EQ("", out);
     freshScene();
   }
