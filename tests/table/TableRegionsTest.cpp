@@ -1,76 +1,26 @@
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../app/ScreenRegions.h"
 #include "GamePlaySceneFixture.h"
 #include "engine/ui/NodePath.h"
 #include "engine/ui/Widget.h"
 #include "table/CardComponent.h"
+#include "table/ScorePadLayer.h"
 
 // What a player must see or tap on the table, at every screen size the game meets and in every
 // phase of a hand: each region lies inside the frame and nothing drawn after it overlaps it.
 namespace {
 
-struct Frame {
-  int width, height;
-};
-// Phones and tablets, both ways up: the design size, a common phone, a tall phone, a tablet.
-const Frame kFrames[] = {{640, 1136}, {1136, 640}, {720, 1280}, {1280, 720},
-                         {1080, 2400}, {2400, 1080}, {1536, 2048}, {2048, 1536}};
+using screen_regions::Frame;
+using screen_regions::RegionList;
+using screen_regions::worldBox;
 
 // A card's corner index (rank over suit) in fractions of the card, x from its left, y from its
 // top: where the card pictures draw it, the part of a card in a fan that must show.
 constexpr float kIndexLeft = 0.04f, kIndexRight = 0.26f, kIndexTop = 0.14f, kIndexBottom = 0.37f;
-// Rounding of the layout's world boxes.
-constexpr float kSlack = 0.5f;
-
-struct Region {
-  std::string name;
-  eng::Rect box;   // world box
-  long order = 0;  // draw order: later draws over earlier
-  int group = -1;  // regions of one group (a hand's cards) may overlap each other
-};
-
-bool showsOnScreen(const eng::Node* node) {
-  for (const eng::Node* n = node; n; n = n->getParent()) {
-    if (!n->isVisible() || n->getScaleX() == 0 || n->getScaleY() == 0) return false;
-    // Turned about its horizontal axis past a quarter turn, a panel faces away.
-    const float turn = std::fabs(std::fmod(n->getRotation3D().x, 360.0f));
-    if (turn > 90 && turn < 270) return false;
-  }
-  return node->getDisplayedOpacity() > 0;
-}
-
-// Every node in the order the renderer draws it: children below zero first, then the node,
-// then its other children.
-void drawOrder(const eng::Node* node, std::map<const eng::Node*, long>& out, long& next) {
-  const auto& children = node->getTreeChildren();
-  size_t i = 0;
-  for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) {
-    drawOrder(children.at(i), out, next);
-  }
-  out[node] = next++;
-  for (; i < children.size(); ++i) drawOrder(children.at(i), out, next);
-}
-
-eng::Rect worldBox(const eng::Node* node, float x0, float y0, float x1, float y1) {
-  const eng::Vec2 corners[] = {node->convertToWorldSpace(eng::Vec2(x0, y0)),
-                               node->convertToWorldSpace(eng::Vec2(x1, y0)),
-                               node->convertToWorldSpace(eng::Vec2(x0, y1)),
-                               node->convertToWorldSpace(eng::Vec2(x1, y1))};
-  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-  for (const eng::Vec2& c : corners) {
-    minX = std::min(minX, c.x);
-    maxX = std::max(maxX, c.x);
-    minY = std::min(minY, c.y);
-    maxY = std::max(maxY, c.y);
-  }
-  return eng::Rect(minX, minY, maxX - minX, maxY - minY);
-}
 
 eng::Rect cardIndex(const eng::Node* card) {
   const eng::Size s = card->getContentSize();
@@ -78,43 +28,32 @@ eng::Rect cardIndex(const eng::Node* card) {
                   kIndexRight * s.width, (1 - kIndexTop) * s.height);
 }
 
-bool overlap(const eng::Rect& a, const eng::Rect& b) {
-  return a.getMinX() + kSlack < b.getMaxX() && b.getMinX() + kSlack < a.getMaxX() &&
-         a.getMinY() + kSlack < b.getMaxY() && b.getMinY() + kSlack < a.getMaxY();
-}
-
-std::string boxText(const eng::Rect& r) {
-  char text[96];
-  std::snprintf(text, sizeof(text), "(%.0f,%.0f %.0fx%.0f)", r.getMinX(), r.getMinY(),
-                r.size.width, r.size.height);
-  return text;
-}
-
 class TableRegionsTest : public GamePlaySceneTest {
  protected:
   // The regions of the table a player needs now; a region's node is looked up below `root`.
-  void addShown(eng::Node* root, const std::string& name) {
-    eng::Node* node = root ? eng::ui::findChildByName(root, name) : nullptr;
-    if (node && showsOnScreen(node)) add(name, node, worldBox(node, 0, 0, node->getContentSize().width, node->getContentSize().height));
-  }
-  void add(const std::string& name, const eng::Node* node, const eng::Rect& box, int group = -1) {
-    regions.push_back({name, box, 0, group});
-    nodes.push_back(node);
-  }
+  void addShown(eng::Node* root, const std::string& name) { regions.addShown(root, name); }
   void addHand(BasePlayerNode* hand, const std::string& name, int group) {
     if (!hand) return;
     for (CardComponent* card : hand->getCardComponents()) {
-      if (!showsOnScreen(card)) continue;
-      add(name + " " + cardText(card->getCardNumber()), card, cardIndex(card), group);
+      // A dimmed card in the reveal is one laid off or replaced: meant to sit under another.
+      if (!screen_regions::showsOnScreen(card) || card->getOpacity() < 255) continue;
+      regions.add(name + " " + cardText(card->getCardNumber()), card, cardIndex(card), group);
     }
   }
   void addTableRegions() {
     addHand(table->getPlayerNode(), "hand card", 0);
     if (table->getDeckNode() && table->getDeckNode()->remainCards() > 0) addShown(table, "PanelDeck");
     addShown(table, "PanelDiscard");
+    // The piles lie on the felt.
+    if (eng::Node* felt = eng::ui::findChildByName(table, "TableImage")) {
+      feltBox = worldBox(felt);
+      for (const screen_regions::Region& r : regions.all()) {
+        if (r.name == "PanelDeck" || r.name == "PanelDiscard") onFelt.push_back(r);
+      }
+    }
     for (const char* name : {"btnPass", "btnKnock", "btnGoGin", "btnDraw", "PanelAvatarProfile1",
-                             "PanelAvatarProfile2", "PanelGameInfo", "PanelProgress",
-                             "PanelNotify"}) {
+                             "PanelAvatarProfile2", "ImageInfo", "PanelGameInfo",
+                             "PanelProgress", "PanelNotify"}) {
       addShown(table, name);
     }
     // The bar waits below the screen while the cards are dealt.
@@ -124,30 +63,35 @@ class TableRegionsTest : public GamePlaySceneTest {
       }
     }
   }
-  // Every region inside the frame and uncovered by the regions drawn after it; "" when so.
+  // The reveal at a hand's end: both hands laid open, the two seats with their scores, and the
+  // way on to the next hand.
+  void addRevealRegions() {
+    addHand(table->getPlayerNode(), "player's card", 0);
+    addHand(table->getOpponentNode(), "opponent's card", 1);
+    for (const char* name : {"PanelAvatarProfile1", "PanelAvatarProfile2", "Player1PointText",
+                             "Player2PointText", "btnContinue", "TextGroupCountDown"}) {
+      addShown(table->showHandLayer, name);
+    }
+  }
+  // The score pad as a decided match opens it: the sheet and every button on it.
+  void addScorePadRegions(eng::Node* pad) {
+    for (const char* name : {"TextTitle", "btnClose", "PanelHeader", "MainScrollView",
+                             "btnNewGame", "btnPlayAgain", "btnMainMenu", "btnShare"}) {
+      addShown(pad, name);
+    }
+  }
+  // Every region inside the frame and uncovered by the regions drawn after it, the piles on
+  // the felt; "" when so.
   std::string faults(const Frame& frame) {
-    std::map<const eng::Node*, long> order;
-    long next = 0;
-    drawOrder(scene, order, next);
-    for (size_t i = 0; i < regions.size(); ++i) regions[i].order = order[nodes[i]];
     std::string out;
-    const eng::Rect screen(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height));
-    for (const Region& r : regions) {
-      if (r.box.getMinX() < -kSlack || r.box.getMinY() < -kSlack ||
-          r.box.getMaxX() > screen.getMaxX() + kSlack || r.box.getMaxY() > screen.getMaxY() + kSlack) {
-        out += "  " + r.name + " " + boxText(r.box) + " leaves the frame\n";
-      }
-      for (const Region& above : regions) {
-        if (above.order <= r.order || (r.group >= 0 && above.group == r.group)) continue;
-        if (overlap(r.box, above.box)) {
-          out += "  " + r.name + " " + boxText(r.box) + " is covered by " + above.name + " " +
-                 boxText(above.box) + "\n";
-        }
+    for (const screen_regions::Region& r : onFelt) {
+      if (!screen_regions::inside(r.box, feltBox)) {
+        out += "  " + r.name + " " + screen_regions::boxText(r.box) + " leaves the felt " +
+               screen_regions::boxText(feltBox) + "\n";
       }
     }
-    regions.clear();
-    nodes.clear();
-    return out;
+    onFelt.clear();
+    return regions.faults(scene, frame) + out;
   }
 
   // Plays the player's side until `stop` holds, the player only drawing and throwing (no
@@ -173,14 +117,18 @@ class TableRegionsTest : public GamePlaySceneTest {
         900.0);
   }
 
-  std::vector<Region> regions;
-  std::vector<const eng::Node*> nodes;
+  RegionList regions;
+  // Regions that must lie on the felt, and the felt's world box.
+  std::vector<screen_regions::Region> onFelt;
+  eng::Rect feltBox;
 };
 
 TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreenSize) {
-  for (const Frame& frame : kFrames) {
-    const std::string size = std::to_string(frame.width) + "x" + std::to_string(frame.height);
+  for (const Frame& frame : screen_regions::everyFrame()) {
+    const std::string size = frame.text();
     setFrame(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    // The same deal and the same computer at every size: the rules reseed from the clock.
+    eng::test::Host::setWallEpoch(1700086400.0);
     eng::test::Host::seedRandomInt(7);
     ASSERT_NE(startMatch(GModeClassic, false), nullptr) << size;
     std::string out;
@@ -198,8 +146,15 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     })) << size;
     addTableRegions();
     check("draw");
+    // The opponent's info bubble under its seat, as the table opens it while the cards are dealt.
+    table->showOpponentInfo(nullptr);
+    host.runFor(0.5);
+    addTableRegions();
+    check("draw, with the opponent's info");
+    host.runFor(6.0);
     // A notice over the table while the player draws. In landscape the opponent's seat stands
-    // a 25/640 of the height below the top, under the notice's strip: checked upright only.
+    // 25/640 of the height below the top, under the strip of a notice that spans the width at
+    // the top: checked upright only.
     if (frame.height > frame.width) {
       table->showNotify("The opponent missed a turn");
       host.runFor(1.0);
@@ -213,6 +168,8 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
         << size;
     addTableRegions();
     check("discard");
+    // The match, played on to a target no hand reaches, goes on after this hand.
+    table->getMatchDetail()->winPoint = 500;
 
     // Until the player may declare, or the computer ends the hand first.
     playTo([&] { return visible("btnKnock") || visible("btnGoGin") || table->showHandLayer; });
@@ -220,6 +177,38 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
       addTableRegions();
       check("declaration");
     }
+
+    // Whoever declares first, until the reveal offers the next hand.
+    ASSERT_TRUE(playUntil([&] { return table->getHandsScored() > 0; })) << size;
+    ASSERT_TRUE(runUntil([&] { return ui.isVisible("ShowHandLayer.btnContinue"); })) << size;
+    addRevealRegions();
+    check("reveal");
+
+    table->showScorePad();
+    host.step();
+    const std::vector<ScorePadLayer*> pads = childrenOf<ScorePadLayer>(table);
+    ASSERT_EQ(1u, pads.size()) << size;
+    addScorePadRegions(pads.front());
+    check("score pad");
+    pads.front()->removeFromParent();
+
+    // A Hollywood match's sheet: the summary of its three games, then one game's sheet.
+    const std::unique_ptr<GameDetail> hollywood(GameDetail::create(GModeHollywood));
+    ScorePadLayer* pad = ScorePadLayer::newInstance();
+    ASSERT_NE(pad, nullptr);
+    table->addChild(pad, ScorePadLayer::kDepth);
+    pad->loadControl(hollywood.get());
+    host.step();
+    addScorePadRegions(pad);
+    for (const char* name : {"btnDetailGame1", "btnDetailGame2", "btnDetailGame3"}) {
+      addShown(pad, name);
+    }
+    check("Hollywood score pad");
+    pad->loadGameDetailHollywood(1);
+    host.step();
+    addScorePadRegions(pad);
+    addShown(pad, "btnBack");
+    check("Hollywood game sheet");
     EXPECT_EQ("", out);
     freshScene();
   }

@@ -71,21 +71,21 @@ def generate(root):
 
     # Carousel cards: one frame per variant with its name, plus the other cards.
     for key, name, colour in VARIANTS:
-        card = paint.rounded(320, 460, colour + (255,), radius=28, outline=(255, 215, 90, 255),
+        card = paint.rounded(320, 370, colour + (255,), radius=28, outline=(255, 215, 90, 255),
                              width=5)
-        paint.centred_text(card, name, 54, box=(20, 30, 300, 120))
+        paint.centred_text(card, name, 54, box=(20, 20, 300, 100))
         for i, suit in enumerate(("Spades", "Hearts", "Diamonds")):
             face = paint.card_face(90, 126, 1 + (i * 4 + len(name)) % 13, suit)
-            card.alpha_composite(face, (38 + i * 85, 150 + (i % 2) * 12))
+            card.alpha_composite(face, (38 + i * 85, 122 + (i % 2) * 12))
         save(card, MENU + key + "Card.png")
         title = paint.label(360, 90, name.upper(), colour + (255,), outline=(255, 255, 255, 255))
         save(title, MENU + key + "ModeTitle.png")
     for key, text, colour in (("facebook", "Facebook", (59, 89, 152)),
                               ("video", "Free Coins", (200, 120, 20)),
                               ("resume", "Resume", (70, 70, 80))):
-        card = paint.rounded(320, 460, colour + (255,), radius=28, outline=(255, 255, 255, 255),
+        card = paint.rounded(320, 370, colour + (255,), radius=28, outline=(255, 255, 255, 255),
                              width=5)
-        paint.centred_text(card, text, 50, box=(20, 40, 300, 150))
+        paint.centred_text(card, text, 50, box=(20, 30, 300, 130))
         save(card, MENU + key + "Card.png")
 
     # Card buttons.

@@ -154,15 +154,18 @@ def day_locked():
 
 
 def tutorial_page(title, lines):
-    img = paint.rounded(600, 860, (250, 246, 232, 255), radius=30, outline=DARK, width=4)
-    paint.centred_text(img, title, 48, DARK, box=(20, 30, 580, 120))
+    """A wide page: the title over the text on the left and a fan of three cards on the right.
+    The tutorial draws it as wide as the screen (nine tenths of it in landscape), so it is low
+    enough for a wide phone on its side and still whole on a tablet upright."""
+    img = paint.rounded(1200, 500, (250, 246, 232, 255), radius=30, outline=DARK, width=4)
+    paint.centred_text(img, title, 60, DARK, box=(30, 20, 1170, 100))
     for i, line in enumerate(lines):
-        paint.centred_text(img, line, 30, (40, 40, 40, 255), bold=False,
-                           box=(20, 180 + i * 70, 580, 240 + i * 70))
-    # a fan of three cards under the text
+        paint.centred_text(img, line, 42, (40, 40, 40, 255), bold=False,
+                           box=(30, 120 + i * 72, 820, 186 + i * 72))
+    # a fan of three cards beside the text
     for k, (rank, suit) in enumerate([(7, "Hearts"), (8, "Hearts"), (9, "Hearts")]):
-        card = paint.card_face(120, 170, rank, suit).rotate(12 - k * 12, expand=True)
-        img.alpha_composite(card, (150 + k * 90, 580))
+        card = paint.card_face(150, 212, rank, suit).rotate(12 - k * 12, expand=True)
+        img.alpha_composite(card, (790 + k * 95, 150 + (0 if k == 1 else 14)))
     return img
 
 

@@ -36,13 +36,13 @@ BUTTON_GREEN = (40, 140, 70, 255)
 BUTTON_RED = (170, 50, 50, 255)
 BUTTON_GREY = (90, 90, 100, 255)
 BUTTONS = {
-    "UI/ScorePad/btnClose.png": ((64, 64), "X", BUTTON_RED),
-    "UI/ScorePad/btnBack.png": ((120, 56), "Back", BUTTON_GREY),
-    "UI/ScorePad/btnShare.png": ((150, 64), "Share", BUTTON_BLUE),
-    "UI/ScorePad/btnNewGame.png": ((170, 64), "New Game", BUTTON_GREEN),
-    "UI/ScorePad/btnPlayAgain.png": ((170, 64), "Play Again", BUTTON_GREEN),
-    "UI/ScorePad/btnMainMenu.png": ((170, 64), "Main Menu", BUTTON_BLUE),
-    "UI/ScorePad/btnDetailGame.png": ((120, 52), "Details", BUTTON_GREY),
+    "UI/ScorePad/btnClose.png": ((48, 48), "X", BUTTON_RED),
+    "UI/ScorePad/btnBack.png": ((96, 44), "Back", BUTTON_GREY),
+    "UI/ScorePad/btnShare.png": ((110, 52), "Share", BUTTON_BLUE),
+    "UI/ScorePad/btnNewGame.png": ((110, 52), "New Game", BUTTON_GREEN),
+    "UI/ScorePad/btnPlayAgain.png": ((110, 52), "Play Again", BUTTON_GREEN),
+    "UI/ScorePad/btnMainMenu.png": ((110, 52), "Main Menu", BUTTON_BLUE),
+    "UI/ScorePad/btnDetailGame.png": ((110, 48), "Details", BUTTON_GREY),
     "UI/MenuPopup/btnMainMenu.png": ((300, 64), "Main Menu", BUTTON_BLUE),
     "UI/MenuPopup/btnNewGame.png": ((300, 64), "New Game", BUTTON_BLUE),
     "UI/MenuPopup/btnSettings.png": ((300, 64), "Settings", BUTTON_BLUE),
@@ -146,11 +146,11 @@ def panels(root):
     """Backdrops of the seat, the score pad and the in-game menu."""
     pictures = {
         "UI/Seat/SeatBG.png": paint.rounded(300, 200, (20, 30, 40, 120)),
-        "UI/ScorePad/ScorePadBG.png": paint.rounded(600, 1000, (245, 240, 220, 255),
+        "UI/ScorePad/ScorePadBG.png": paint.rounded(490, 610, (245, 240, 220, 255),
                                                     outline=(120, 90, 50, 255), width=6),
-        "UI/ScorePad/ScoreCell.png": paint.rounded(560, 56, (255, 252, 240, 255),
+        "UI/ScorePad/ScoreCell.png": paint.rounded(460, 50, (255, 252, 240, 255),
                                                    outline=(200, 190, 170, 255), width=2),
-        "UI/ScorePad/HeaderBG.png": paint.rounded(560, 60, (120, 90, 50, 255)),
+        "UI/ScorePad/HeaderBG.png": paint.rounded(460, 48, (120, 90, 50, 255)),
         "UI/MenuPopup/MenuBG.png": paint.rounded(340, 640, (30, 40, 70, 240),
                                                  outline=(220, 220, 230, 255), width=4),
         "UI/MenuPopup/SwitchOff.png": paint.label(120, 52, "OFF", (120, 120, 120, 255)),
