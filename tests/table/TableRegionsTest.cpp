@@ -193,7 +193,7 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     pads.front()->removeFromParent();
 
     // A Hollywood match's sheet: the summary of its three games, then one game's sheet.
-    const std::unique_ptr<GameDetail> hollywood(GameDetail::create(GModeHollywood));
+    const std::shared_ptr<GameDetail> hollywood = GameDetail::create(GModeHollywood);
     ScorePadLayer* pad = ScorePadLayer::newInstance();
     ASSERT_NE(pad, nullptr);
     table->addChild(pad, ScorePadLayer::kDepth);
