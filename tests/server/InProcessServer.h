@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "server/Server.h"
 #include "server/ServerSettings.h"
 #include "tests/engine/FileTestTempDir.h"
+#include "tests/server/ServerProcess.h"
 
 namespace servertest {
 
@@ -40,6 +43,14 @@ class InProcessServer {
     gameServer.reset();
   }
   int port() const { return gameServer ? gameServer->getPort() : 0; }
+  // A new connection to it, logged in as a guest (checked: open, and given a user id).
+  std::unique_ptr<WireClient> connectGuest() const {
+    auto client = std::make_unique<WireClient>(port());
+    EXPECT_TRUE(client->isOpen());
+    client->loginGuest();
+    EXPECT_NE(0, client->userId);
+    return client;
+  }
   // A file beside the data folder (a token file, for instance), removed with it.
   std::string file(const std::string& name) const { return folder.file(name); }
 
