@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // Praise pictures, shuffled for every reveal so the melds of one hand never repeat one.
 const char* const kPraisePictures[] = {
     "amazingText.png",    "awesomeText.png",    "coolText.png",       "excellentText.png",
