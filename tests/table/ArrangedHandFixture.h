@@ -81,7 +81,7 @@ class ArrangedHandTest : public GamePlaySceneTest {
     detail.firstDiscard = cards.firstDiscard;
     detail.setPlayerDealer();
     detail.save();
-    std::unique_ptr<DecisionMaker> computer(DecisionMaker::create(&detail, &cards));
+    auto computer = DecisionMaker::create(&detail, &cards);
     ASSERT_NE(computer, nullptr);
     computer->save();
     RoundStatistics rounds;

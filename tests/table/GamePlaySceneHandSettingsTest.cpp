@@ -20,7 +20,7 @@ class GamePlaySceneHandSettingsTest : public GamePlaySceneSettingsTest {
   }
   // The order the settings give the hand now.
   static std::vector<int> arrangedBySettings(const PlayerNode* hand) {
-    std::unique_ptr<HandCalculator> calc(HandCalculator::createWithHand(hand->getVecCards()));
+    auto calc = HandCalculator::createWithHand(hand->getVecCards());
     return calc->getArrangedHandWithSetting();
   }
   static bool atHome(const CardComponent* card) {
