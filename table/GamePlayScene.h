@@ -257,8 +257,6 @@ class GamePlayScene : public GamePlaySceneBase,
   void runAfter(float delay, std::function<void()> fn);
 
  private:
-  // Takes a share of the match settings (letting the share of any earlier ones go).
-  void adoptGameDetail(std::shared_ptr<GameDetail> detail);
   void bindControls();
   void bindProfiles();
   void makeCountdown();

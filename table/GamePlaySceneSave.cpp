@@ -196,7 +196,7 @@ bool GamePlayScene::readSave() {
     // The computer drew before its last discard; its memory starts its next turn afresh.
   }
   // The resumed match belongs to this table from now on.
-  adoptGameDetail(std::move(detail));
+  GamePlaySceneBase::initWithGameDetail(std::move(detail));
   cardDistributor = std::move(distributor);
   decisionMaker = std::move(computer);
   return true;
