@@ -82,7 +82,7 @@ class HandCalculator {
   // all eleven cards never does, so this finds gins and knocks that analysis misses. Among
   // discards that leave the same deadwood: the highest rank, then the lowest value. Values that
   // are not cards are left out as in initWithHand.
-  static BestDiscard findBestDiscard(std::vector<CardNumber> hand);
+  static BestDiscard findBestDiscard(const std::vector<CardNumber>& hand);
 
  private:
   // Melds a combination holds at most: eleven cards cannot hold four disjoint melds.
