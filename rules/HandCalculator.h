@@ -16,7 +16,8 @@ struct BestDiscard {
 
 // Meld and deadwood analysis of one hand: every set and run the hand could form, every
 // combination of up to three compatible melds, and the earliest combination that leaves the
-// least deadwood. Build one from a hand and ask it questions; a changed hand needs a new analysis.
+// least deadwood. Build one from a hand and ask it questions; a changed hand needs a new analysis,
+// which initWithHand makes on the same object as well (nothing of the earlier hand stays).
 //
 // The analysis keeps cards as bit sets (bit cardIndex(card)) in fixed storage and allocates
 // nothing; the lists of the getters are built when asked for.
