@@ -112,8 +112,7 @@ class ArrangedHandTest : public GamePlaySceneTest {
   }
   // A new process resumes the saved match on a new table (null when the save is refused).
   GamePlayScene* resumeSaved() {
-    freshScene();
-    table = nullptr;
+    leaveTable();
     restart();
     GamePlayScene* resumed = newTable();
     if (!resumed) return nullptr;

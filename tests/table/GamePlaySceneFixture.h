@@ -54,6 +54,12 @@ class GamePlaySceneTest : public TablePanelsFixture {
     made->initWithGameDetail(detail);
     return made;
   }
+  // Lets the table go with its scene and starts again on a new empty one (freshScene), as the
+  // next case of a loop over tables does.
+  void leaveTable() {
+    freshScene();
+    table = nullptr;
+  }
   // Runs the clock until the predicate holds (at most `seconds`).
   bool runUntil(const std::function<bool()>& predicate, double seconds = 30.0) {
     return host.runUntil(predicate, seconds);
