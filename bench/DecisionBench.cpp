@@ -70,7 +70,7 @@ void runDecisions(benchmark::State& state, const MatchStanding& standing, size_t
   for (auto _ : state) {
     Position& position = *positions[next++ % positions.size()];
     table.stock = position.stock;
-    std::unique_ptr<DecisionMaker> maker(DecisionMaker::create(&table.detail, &position.deal));
+    auto maker = DecisionMaker::create(&table.detail, &position.deal);
     CardNumber upCard = position.deal.vecDiscarded.back();
     if (maker->opponentShouldPickDiscardOrDeck(upCard, table)) {
       maker->fromDiscardedToOpponentHand(upCard);

@@ -27,8 +27,7 @@ void analyseNewCalculators(benchmark::State& state, int size) {
   auto hands = randomHands(size);
   size_t next = 0;
   for (auto _ : state) {
-    std::unique_ptr<HandCalculator> analysis(
-        HandCalculator::createWithHand(hands[next++ % hands.size()]));
+    auto analysis = HandCalculator::createWithHand(hands[next++ % hands.size()]);
     benchmark::DoNotOptimize(analysis->getDeadwood());
   }
 }

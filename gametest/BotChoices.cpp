@@ -9,7 +9,7 @@ namespace gametest {
 namespace {
 
 int deadwoodOf(const std::vector<CardNumber>& cards) {
-  std::unique_ptr<HandCalculator> calculator(HandCalculator::createWithHand(cards));
+  auto calculator = HandCalculator::createWithHand(cards);
   return calculator->getDeadwood();
 }
 

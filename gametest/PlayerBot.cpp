@@ -223,15 +223,22 @@ std::string TableSight::signature() const {
   return s;
 }
 
+eng::Node* PlayerBot::findTable() const {
+  eng::Node* scene = eng::Engine::getInstance()->getRunningScene();
+  if (!scene) return nullptr;
+  eng::Node* table = nullptr;
+  for (eng::Node* child : scene->getChildren()) {
+    if (isClass(child, options.tableClass)) table = child;
+  }
+  return table;
+}
+
 TableSight PlayerBot::look() const {
   TableSight sight;
-  eng::Node* scene = eng::Engine::getInstance()->getRunningScene();
-  if (!scene) return sight;
-  for (eng::Node* child : scene->getChildren()) {
-    if (isClass(child, options.tableClass)) sight.table = child;
-  }
-  eng::Node* table = sight.table;
+  eng::Node* table = findTable();
+  sight.table = table;
   if (!table) return sight;
+  eng::Node* scene = eng::Engine::getInstance()->getRunningScene();
   for (eng::Node* layer : {scene, table}) {
     for (eng::Node* child : layer->getChildren()) {
       for (const char* popup : kPopupClasses) {
@@ -278,13 +285,7 @@ void PlayerBot::runFrame() {
 }
 
 void PlayerBot::noteHandEndShown() {
-  eng::Node* scene = eng::Engine::getInstance()->getRunningScene();
-  GamePlayScene* table = nullptr;
-  if (scene) {
-    for (eng::Node* child : scene->getChildren()) {
-      if (auto* found = dynamic_cast<GamePlayScene*>(child)) table = found;
-    }
-  }
+  auto* table = dynamic_cast<GamePlayScene*>(findTable());
   const bool over = table && table->showHandLayer && table->isRoundOver;
   if (over && !handEndShown) onHandEndShown(static_cast<int>(hands.size()) + 1);
   handEndShown = over;

@@ -160,6 +160,8 @@ class PlayerBot {
   void noteTableScores(const TableSight& sight);
   // Calls onHandEndShown once per reveal whose hand is over.
   void noteHandEndShown();
+  // The running scene's child of the table class (the last one), or null.
+  eng::Node* findTable() const;
 
   eng::test::Ui::FrameStepper stepper;
   eng::test::Ui ui;

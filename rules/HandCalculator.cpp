@@ -529,7 +529,7 @@ bool HandCalculator::possibleBelongToRun(CardNumber card, const std::vector<Card
          listHolds(list, card + 2);
 }
 
-BestDiscard HandCalculator::findBestDiscard(std::vector<CardNumber> hand) {
+BestDiscard HandCalculator::findBestDiscard(const std::vector<CardNumber>& hand) {
   int repeatedPoints = 0;
   const TakenCards taken = takeValidCards(
       hand, [&](int index) { repeatedPoints += cardDeadwood(cardOfIndex(index)); });

@@ -16,7 +16,8 @@ struct BestDiscard {
 
 // Meld and deadwood analysis of one hand: every set and run the hand could form, every
 // combination of up to three compatible melds, and the earliest combination that leaves the
-// least deadwood. Build one from a hand and ask it questions; a changed hand needs a new analysis.
+// least deadwood. Build one from a hand and ask it questions; a changed hand needs a new analysis,
+// which initWithHand makes on the same object as well (nothing of the earlier hand stays).
 //
 // The analysis keeps cards as bit sets (bit cardIndex(card)) in fixed storage and allocates
 // nothing; the lists of the getters are built when asked for.
@@ -82,7 +83,7 @@ class HandCalculator {
   // all eleven cards never does, so this finds gins and knocks that analysis misses. Among
   // discards that leave the same deadwood: the highest rank, then the lowest value. Values that
   // are not cards are left out as in initWithHand.
-  static BestDiscard findBestDiscard(std::vector<CardNumber> hand);
+  static BestDiscard findBestDiscard(const std::vector<CardNumber>& hand);
 
  private:
   // Melds a combination holds at most: eleven cards cannot hold four disjoint melds.

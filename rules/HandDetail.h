@@ -10,8 +10,8 @@
 class HandDetail {
  public:
   // Allocates and runs initHandWithMelds.
-  static std::unique_ptr<HandDetail> createHandWithMelds(std::vector<CardNumber> hand,
-                                         std::vector<std::vector<CardNumber>> melds);
+  static std::unique_ptr<HandDetail> createHandWithMelds(
+      std::vector<CardNumber> hand, std::vector<std::vector<CardNumber>> melds);
 
   HandDetail() = default;
   virtual ~HandDetail() = default;

@@ -1,6 +1,5 @@
 #include "screens/StatsLayer.h"
 
-
 #include "app/AppGlobal.h"
 #include "app/CountryFlag.h"
 #include "app/CustomEventName.h"

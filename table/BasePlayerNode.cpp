@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // Praise pictures, shuffled for every reveal so the melds of one hand never repeat one.
 const char* const kPraisePictures[] = {
     "amazingText.png",    "awesomeText.png",    "coolText.png",       "excellentText.png",
@@ -411,18 +410,18 @@ CardComponent* BasePlayerNode::discardMaxDeadWoodCard() {
 }
 
 int BasePlayerNode::getNewestDeadwood() {
-  std::unique_ptr<HandCalculator> fresh(HandCalculator::createWithHand(vecCards));
+  auto fresh = HandCalculator::createWithHand(vecCards);
   deadwood = fresh->getDeadwood();
   return deadwood;
 }
 
 std::vector<std::vector<int>> BasePlayerNode::getVecFinalMelds() const {
-  std::unique_ptr<HandCalculator> fresh(HandCalculator::createWithHand(vecCards));
+  auto fresh = HandCalculator::createWithHand(vecCards);
   return fresh->getVecFinalMelds();
 }
 
 std::vector<int> BasePlayerNode::getVecFinalDeadwood() const {
-  std::unique_ptr<HandCalculator> fresh(HandCalculator::createWithHand(vecCards));
+  auto fresh = HandCalculator::createWithHand(vecCards);
   return fresh->getVecDeadwoods();
 }
 
@@ -431,7 +430,7 @@ void BasePlayerNode::playSoundIfHaveMeldOrSuit(int card) {
   if (global->getMeldsMode(true) == kMeldsModeWholeHand || !global->getSoundOn(true)) return;
   std::vector<int> with = vecCards;
   with.push_back(card);
-  std::unique_ptr<HandCalculator> fresh(HandCalculator::createWithHand(with));
+  auto fresh = HandCalculator::createWithHand(with);
   if (fresh->getDeadwood() < deadwood + cardDeadwood(card)) playEffect(SoundName::kMeldMade);
 }
 

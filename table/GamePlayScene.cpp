@@ -146,7 +146,7 @@ bool GamePlayScene::init() {
 bool GamePlayScene::initWithGameDetail(std::shared_ptr<GameDetail> detail) {
   payPendingMatchWin();
   AppGlobal::getInstance()->resetRoundStatistics();
-  adoptGameDetail(std::move(detail));
+  GamePlaySceneBase::initWithGameDetail(std::move(detail));
   restartGame(true);
   if (gameDetail && gameDetail->isOnline) {
     BaseGameServer* server = BaseGameServer::getInstance();
@@ -181,10 +181,6 @@ bool GamePlayScene::initWithGameDetail(std::shared_ptr<GameDetail> detail) {
   }
   runAfter(kWagerDelay, [this] { takeWager(); });
   return true;
-}
-
-void GamePlayScene::adoptGameDetail(std::shared_ptr<GameDetail> detail) {
-  GamePlaySceneBase::initWithGameDetail(std::move(detail));
 }
 
 void GamePlayScene::takeWager() {

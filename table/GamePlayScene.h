@@ -116,8 +116,8 @@ class GamePlayScene : public GamePlaySceneBase,
   void newGame();
   // The next match with the same settings (or a box when the coins do not cover the wager).
   void newGameWithCurrentGameMode();
-  // The double-tap setting changed (turnedOff: it was on): the player's hand drops a card
-  // lifted by a first tap and lays its cards out again.
+  // A display setting changed (double tap, sorting, melds; turnedOff: double tap is off now):
+  // the player's hand drops a card lifted by a first tap and lays its cards out again.
   virtual void playDoubleTapChanged(bool turnedOff);
 
   // ---- controls ----------------------------------------------------------------------------
@@ -257,8 +257,6 @@ class GamePlayScene : public GamePlaySceneBase,
   void runAfter(float delay, std::function<void()> fn);
 
  private:
-  // Takes a share of the match settings (letting the share of any earlier ones go).
-  void adoptGameDetail(std::shared_ptr<GameDetail> detail);
   void bindControls();
   void bindProfiles();
   void makeCountdown();

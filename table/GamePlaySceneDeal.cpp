@@ -2,8 +2,8 @@
 
 #include "app/AppGlobal.h"
 #include "app/CountryFlag.h"
-#include "app/SoundName.h"
 #include "app/GeneralFunction.h"
+#include "app/SoundName.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/ActionEase.h"

@@ -136,12 +136,12 @@ bool GamePlayScene::readSave() {
     eng::log("GamePlayScene: the saved match has variant %d; not resumed", detail->gameMode);
     return false;
   }
-  std::unique_ptr<CardDistributor> distributor(new CardDistributor());
+  auto distributor = std::make_unique<CardDistributor>();
   if (!distributor->load()) {
     eng::log("GamePlayScene: the saved cards cannot be read; not resumed");
     return false;
   }
-  std::unique_ptr<DecisionMaker> computer(DecisionMaker::create(detail.get(), distributor.get()));
+  auto computer = DecisionMaker::create(detail.get(), distributor.get());
   if (!computer || !computer->load()) {
     eng::log("GamePlayScene: the computer's saved memory cannot be read; not resumed");
     return false;
@@ -196,7 +196,7 @@ bool GamePlayScene::readSave() {
     // The computer drew before its last discard; its memory starts its next turn afresh.
   }
   // The resumed match belongs to this table from now on.
-  adoptGameDetail(std::move(detail));
+  GamePlaySceneBase::initWithGameDetail(std::move(detail));
   cardDistributor = std::move(distributor);
   decisionMaker = std::move(computer);
   return true;

@@ -7,11 +7,6 @@
 #include "rules/CardText.h"
 #include "rules/GameDetail.h"
 
-namespace {
-
-
-}  // namespace
-
 PlayerNode* PlayerNode::create(std::vector<int> cards, bool playerIsDealer) {
   return eng::createAutoreleased<PlayerNode>(std::move(cards), playerIsDealer);
 }

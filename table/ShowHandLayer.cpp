@@ -1,9 +1,9 @@
 #include "table/ShowHandLayer.h"
 
 #include "app/AppGlobal.h"
-#include "app/SoundName.h"
 #include "app/CustomEventName.h"
 #include "app/GeneralFunction.h"
+#include "app/SoundName.h"
 #include "app/UserController.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -356,10 +356,9 @@ void ShowHandLayer::doRoundOrGameOver(bool wonHand, int, bool opponentLeft) {
   table->saveGame();
   eng::log("Hand over: player %d, opponent %d, match result %d", table->playerScore,
            table->opponentScore, matchResult);
-  const bool online = table->getMatchDetail() && table->getMatchDetail()->isOnline;
   if (resultPanel) {
     showResultPanel();
-  } else if (online) {
+  } else if (isOnlineMatch()) {
     startNextRoundCountdown();
   } else if (btnContinue) {
     btnContinue->setVisible(true);
@@ -367,8 +366,6 @@ void ShowHandLayer::doRoundOrGameOver(bool wonHand, int, bool opponentLeft) {
 }
 
 void ShowHandLayer::showResultPanel() {
-  GamePlayScene* table = gamePlayScene;
-  const bool online = table->getMatchDetail() && table->getMatchDetail()->isOnline;
   GamePlayScene::drawAvatar(getChildByNameRecursively<eng::Node>("ImageAvatarWin", resultPanel), true);
   moveOntoTable(resultPanel);
   if (screenTimeline) screenTimeline->play(kSpinAnimation, true);
@@ -382,7 +379,7 @@ void ShowHandLayer::showResultPanel() {
     particle->resetSystem();
   }
   eng::Ptr<ShowHandLayer> self(this);
-  if (online) {
+  if (isOnlineMatch()) {
     // Paid now: a tap that closes the panel during its pop-in stops the pop-in's actions.
     settleOnlineMatch();
     resultPanel->runAction(eng::Sequence::create(
@@ -413,21 +410,24 @@ void ShowHandLayer::closeResultPanel(bool tapped) {
   eng::Ptr<eng::Node> panel(resultPanel);
   resultPanel->stopAllActions();
   // A pop-in cut short still starts the rematch countdown.
-  GameDetail* match = gamePlayScene ? gamePlayScene->getMatchDetail() : nullptr;
-  if (match && match->isOnline) showOnlineMatchEnd();
+  if (isOnlineMatch()) showOnlineMatchEnd();
   resultPanel->runAction(eng::Sequence::create(
       easeOut(eng::ScaleTo::create(speed() * 0.3f, 0)), eng::CallbackAction::create([self, panel] {
         if (!self->isCurrent()) return;
         self->moveBack(panel.get());
         GamePlayScene* table = self->gamePlayScene;
         table->showScorePad();
-        const bool online = table->getMatchDetail() && table->getMatchDetail()->isOnline;
-        if (!online) {
+        if (!self->isOnlineMatch()) {
           // The winnings of a won offline match, paid once whichever way the panel closed.
           if (self->matchResult == 1) table->payMatchWin();
           BaseGameServer::getInstance()->submitUserStatistic();
         }
       })));
+}
+
+bool ShowHandLayer::isOnlineMatch() const {
+  const GameDetail* match = gamePlayScene ? gamePlayScene->getMatchDetail() : nullptr;
+  return match && match->isOnline;
 }
 
 void ShowHandLayer::settleOnlineMatch() {

@@ -100,6 +100,8 @@ class ShowHandLayer : public BaseLayer {
   void showResultPanel();
   // Closes the result panel (a tap or the automatic close), once: the score pad opens once.
   void closeResultPanel(bool tapped);
+  // The table's match is played online.
+  bool isOnlineMatch() const;
   // The end of an online match as the game decides it: the winnings and experience of a won
   // match, then the profile upload. Once, when the result panel is shown.
   void settleOnlineMatch();

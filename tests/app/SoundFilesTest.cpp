@@ -1,7 +1,7 @@
 // Every sound the game plays is a file under res/ in the format its name says.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <boost/algorithm/string/predicate.hpp>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,27 +16,25 @@
 
 namespace {
 
+using boost::algorithm::ends_with;
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Whether data starts as a file of the kind its name's extension says.
 bool formatMatchesName(const std::string& name, const std::string& data) {
-  if (endsWith(name, ".wav")) {
+  if (ends_with(name, ".wav")) {
     return data.size() > 44 && data.compare(0, 4, "RIFF") == 0 && data.compare(8, 4, "WAVE") == 0;
   }
-  if (endsWith(name, ".mp3")) {
+  if (ends_with(name, ".mp3")) {
     // An ID3 tag, or straight away an MPEG audio frame's sync bits.
     return data.size() > 4 && (data.compare(0, 3, "ID3") == 0 ||
                                (static_cast<unsigned char>(data[0]) == 0xFF &&
                                 (static_cast<unsigned char>(data[1]) & 0xE0) == 0xE0));
   }
-  if (endsWith(name, ".ogg")) return data.size() > 4 && data.compare(0, 4, "OggS") == 0;
+  if (ends_with(name, ".ogg")) return data.size() > 4 && data.compare(0, 4, "OggS") == 0;
   return false;
 }
 
@@ -73,7 +71,7 @@ TEST_F(SoundFilesTest, TheCodeNamesNoSoundOutsideTheList) {
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(GR_SOURCE_DIR) + "/" + folder)) {
       const std::string path = entry.path().string();
-      if (!entry.is_regular_file() || !(endsWith(path, ".cpp") || endsWith(path, ".h"))) continue;
+      if (!entry.is_regular_file() || !(ends_with(path, ".cpp") || ends_with(path, ".h"))) continue;
       const std::string code = readFile(path);
       for (std::sregex_iterator it(code.begin(), code.end(), soundName), end; it != end; ++it) {
         ++named;

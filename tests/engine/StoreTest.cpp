@@ -319,29 +319,32 @@ std::vector<std::string> asideStores(const FileTestTempDir& dir) {
   return found;
 }
 
-// Overwrites one byte of a closed store file.
-void setFileByte(const std::string& path, long offset, unsigned char value) {
+// Overwrites bytes of a closed store file.
+void setFileBytes(const std::string& path, long offset, const std::string& bytes) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
   file.seekp(offset);
-  file.put(static_cast<char>(value));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs SQL on a store file through a connection of its own.
-void execOn(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
+void setFileByte(const std::string& path, long offset, unsigned char value) {
+  setFileBytes(path, offset, std::string(1, static_cast<char>(value)));
 }
 
-// Runs SQL on a store file through a connection that leaves its write-ahead log unmerged when
-// it closes, as a process killed after its last commit does.
-void execLeavingTheLog(const std::string& path, const char* sql) {
+// A closed store file holding the coins 1200 and the name "Ann".
+void writeStoreFile(const std::string& path) {
+  auto store = KeyValueStore::open(path);
+  store->setInt("coins", 1200);
+  store->setString("name", "Ann");
+  store->flush();
+}
+
+// Runs SQL on a store file through a connection of its own. With leaveLog that connection
+// leaves its write-ahead log unmerged when it closes, as a process killed after its last commit
+// does.
+void execOn(const std::string& path, const char* sql, bool leaveLog = false) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (leaveLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   char* error = nullptr;
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
   sqlite3_free(error);
@@ -377,12 +380,7 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsMovedAsideAndItsReadableValuesCarry
     SCOPED_TRACE(c.name);
     FileTestTempDir caseDir;
     const std::string file = caseDir.file("store.sqlite");
-    {
-      auto store = KeyValueStore::open(file);
-      store->setInt("coins", 1200);
-      store->setString("name", "Ann");
-      store->flush();
-    }
+    writeStoreFile(file);
     if (c.rollbackJournal) {
       execOn(file, "PRAGMA journal_mode=DELETE");
     }
@@ -411,11 +409,7 @@ TEST_F(StoreTest, TheKnownWriteVersionsOpenInPlace) {
     SCOPED_TRACE(static_cast<int>(version));
     FileTestTempDir caseDir;
     const std::string file = caseDir.file("store.sqlite");
-    {
-      auto store = KeyValueStore::open(file);
-      store->setInt("coins", 1200);
-      store->flush();
-    }
+    writeStoreFile(file);
     // version 1 with its own journal mode; 2 is what the store itself writes
     execOn(file, version == 1 ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
     setFileByte(file, kWriteVersionOffset, version);
@@ -490,13 +484,6 @@ TEST_F(StoreTest, AFileSpoiledUnderAnOpenStoreIsRewrittenWithEveryEntry) {
 constexpr long kFreeListOffset = 32;
 const std::string kFreeListPastTheEnd("\0\0\0\x63\0\0\0\x01", 8);
 
-// Overwrites bytes of a closed store file.
-void setFileBytes(const std::string& path, long offset, const std::string& bytes) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(offset);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // How the store file was left before its header was damaged.
 struct DamagedHeaderCase {
   const char* name;
@@ -518,16 +505,8 @@ TEST_F(StoreTest, AFileWithADamagedHeaderIsKeptAsideByteForByte) {
     SCOPED_TRACE(c.name);
     FileTestTempDir caseDir;
     const std::string file = caseDir.file("store.sqlite");
-    {
-      auto store = KeyValueStore::open(file);
-      store->setInt("coins", 1200);
-      store->flush();
-    }
-    if (c.leaveLog) {
-      execLeavingTheLog(file, c.sql);
-    } else {
-      execOn(file, c.sql);
-    }
+    writeStoreFile(file);
+    execOn(file, c.sql, c.leaveLog);
     setFileBytes(file, kFreeListOffset, kFreeListPastTheEnd);
     const std::string original = readFile(file);
     const std::string originalLog = readFile(file + "-wal");

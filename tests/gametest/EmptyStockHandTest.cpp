@@ -91,8 +91,7 @@ TEST_F(EmptyStockHandTest, TheBotPlaysTheHandToItsEndAfterTheStockRunsOut) {
     } else {
       EXPECT_EQ(table->getHandsScored(), 1);
     }
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
 }
 

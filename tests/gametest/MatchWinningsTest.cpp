@@ -86,13 +86,11 @@ TEST_F(MatchWinningsTest, AMatchWonInItsLastHandIsPaidExactlyOnceHoweverItsTable
         host.runFor(5.0);
         EXPECT_EQ(childrenOf<ScorePadLayer>(table).size(), 1u);
         EXPECT_EQ(coins(), coinsBefore + 2 * wager) << "paid at the panel";
-        freshScene();
-        table = nullptr;
+        leaveTable();
         restart();
         break;
       case TableEnd::kKilled:
-        freshScene();
-        table = nullptr;
+        leaveTable();
         restart();
         EXPECT_EQ(owedCoins(), 2 * wager);
         EXPECT_EQ(coins(), coinsBefore) << "nothing paid before the restart";
@@ -101,8 +99,7 @@ TEST_F(MatchWinningsTest, AMatchWonInItsLastHandIsPaidExactlyOnceHoweverItsTable
         restart();
         break;
       case TableEnd::kLeft:
-        freshScene();
-        table = nullptr;
+        leaveTable();
         EXPECT_EQ(coins(), coinsBefore) << "nothing paid while leaving";
         ASSERT_NE(startMatch(GModeClassic, true), nullptr);
         EXPECT_EQ(coins(), coinsBefore + 2 * wager) << "paid as the next match starts";
@@ -120,8 +117,7 @@ TEST_F(MatchWinningsTest, AMatchWonInItsLastHandIsPaidExactlyOnceHoweverItsTable
     EXPECT_FALSE(GamePlayScene::payPendingMatchWin());
     ASSERT_NE(startMatch(GModeClassic, true), nullptr);
     EXPECT_EQ(coins(), coinsBefore + 2 * wager);
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
 }
 

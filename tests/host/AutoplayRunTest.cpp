@@ -61,14 +61,16 @@ TEST_P(AutoplayRunTest, PlaysAMatchFromTheMainMenuToTheScorePadWithItsPictures) 
   // A picture for each hand line, and the score pad's.
   const int hands = countLines(out, "hand ");
   ASSERT_GT(hands, 0) << out;
+  auto handPicture = [](int hand) {
+    return std::string("hand-") + (hand < 10 ? "0" : "") + std::to_string(hand) + ".png";
+  };
   for (int hand = 1; hand <= hands; ++hand) {
-    const std::string name = std::string("hand-") + (hand < 10 ? "0" : "") + std::to_string(hand) + ".png";
-    EXPECT_TRUE(isPng(shots + "/" + name)) << name;
+    EXPECT_TRUE(isPng(shots + "/" + handPicture(hand))) << handPicture(hand);
   }
   EXPECT_TRUE(isPng(shots + "/score-pad.png"));
   // The last hand's picture is of the table at its end, not of the score pad that follows.
-  const std::string last = std::string("/hand-") + (hands < 10 ? "0" : "") + std::to_string(hands) + ".png";
-  EXPECT_NE(readFile(shots + last), readFile(shots + "/score-pad.png")) << last;
+  EXPECT_NE(readFile(shots + "/" + handPicture(hands)), readFile(shots + "/score-pad.png"))
+      << handPicture(hands);
 }
 
 // The variants a new player's coins pay for, and Hollywood, which asks for more: the player

@@ -3,7 +3,6 @@
 // "cmd_draw" that then announces the next hand with its countdown.
 #include "OnlineTableFixture.h"
 
-#include "online/TableInfo.h"
 #include "rules/CardText.h"
 
 namespace {

@@ -21,10 +21,6 @@ class OnlineMatchEndTest : public OnlineRevealTest {
     ASSERT_TRUE(runUntil([this] { return table->showHandLayer && table->isRoundOver; }, 30));
     ASSERT_EQ(table->showHandLayer->matchResult, 2);
   }
-  std::string tableText(const char* name) const {
-    auto* text = AppGlobal::getChildByNameRecursively<eng::ui::Text>(name, table);
-    return text ? text->getString() : "";
-  }
   size_t rematches() const { return sent("play_game_again_req").size(); }
   bool notEnoughCoinsShown() const {
     for (GeneralMessageBox* box : boxes()) {
@@ -89,7 +85,7 @@ TEST_F(OnlineMatchEndTest, TheWinningsCountUpToExactlyTwiceTheWagerAfterTheyWere
   bool paidFirst = true;
   ASSERT_TRUE(runUntil(
       [&] {
-        std::string shown = tableText("TextWinCoins");
+        std::string shown = textOf(table, "TextWinCoins");
         shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
         if (table->showHandLayer->getResultPanel() && !shown.empty() &&
             std::all_of(shown.begin(), shown.end(), ::isdigit)) {
@@ -112,7 +108,7 @@ TEST_F(OnlineMatchEndTest, TheWinningsCountUpToExactlyTwiceTheWagerAfterTheyWere
   ASSERT_GE(counted.size(), 2u);
   EXPECT_LE(counted.back() - counted[counted.size() - 2], 7);
   runFor(1.0);
-  EXPECT_EQ(tableText("TextWinCoins"), std::to_string(2 * kWager)) << "it stays there";
+  EXPECT_EQ(textOf(table, "TextWinCoins"), std::to_string(2 * kWager)) << "it stays there";
   EXPECT_EQ(UserController::getMainUserCoins(), coins + 2 * kWager);
 }
 

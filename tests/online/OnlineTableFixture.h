@@ -195,7 +195,6 @@ class OnlineTableTest : public OnlineFixture {
     settle();
   }
 
-
  protected:
   GamePlayScene* table = nullptr;
   int32_t nextId = 1;

@@ -362,7 +362,6 @@ TEST_F(OnlineTableTest, WifiIconFollowsTheLagLevels) {
 
 // ---- the opponent leaving, the next hand ----------------------------------------------------------
 
-
 TEST_F(OnlineRevealTest, OpponentLeavingDuringTheRevealWinsTheMatchOnce) {
   opponentGoesGin();
   EXPECT_GT(table->opponentScore, 0);

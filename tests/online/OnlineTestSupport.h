@@ -231,11 +231,12 @@ class OnlineFixture : public ScreenFixture {
   std::vector<GeneralMessageBox*> boxes() const {
     return childrenOf<GeneralMessageBox>(engine()->getRunningScene());
   }
-  // Title and message of the newest box, "" when none.
-  static std::string textOf(eng::Node* box, const char* name) {
-    auto* text = AppGlobal::getChildByNameRecursively<eng::ui::Text>(name, box);
+  // The string of the named text under the node (a box, the table), "" when there is none.
+  static std::string textOf(eng::Node* node, const char* name) {
+    auto* text = AppGlobal::getChildByNameRecursively<eng::ui::Text>(name, node);
     return text ? text->getString() : "";
   }
+  // Title and message of the newest box, "" when none.
   std::string newestTitle() const {
     const auto shown = boxes();
     return shown.empty() ? "" : textOf(shown.back(), "TextTitle");

@@ -21,6 +21,14 @@ class TableFlowTest : public OnlineFixture {
     connectAndLogin();
     events.entries.clear();
   }
+  // A match the client takes for the running table's; the client only watches it, so it is
+  // gone once the caller lets go.
+  std::shared_ptr<GameDetail> holdCurrentMatch(bool online = false) {
+    auto match = std::make_shared<GameDetail>();
+    match->isOnline = online;
+    gsClient->currentGameDetail = match;
+    return match;
+  }
   void command(int32_t id, const std::string& name, int32_t card = -1) {
     server->extension("playing_game_cmd_res", makeCommand(id, name, card));
     pump();
@@ -111,9 +119,7 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   EXPECT_EQ(OnlineTableView::getInstance()->getGamePoints(), 100);
 
   // A next hand asked for replaces every hand and empties the command history.
-  auto match = std::make_shared<GameDetail>();
-  match->isOnline = true;
-  gsClient->currentGameDetail = match;
+  const auto match = holdCurrentMatch(true);
   command(1, "cmd_pick_deck");
   StartSetup next = handOf(false);
   next.dealerID = kMyId;
@@ -144,7 +150,6 @@ TEST_F(TableFlowTest, EachHandReplacesTheCardsAndTheServersLevelPlaysOnlyTheMatc
   seatAtTable();
   EXPECT_NE(gsClient->tableInfo, table);
   (void)room;
-  gsClient->currentGameDetail.reset();
 }
 
 // The server starts the next hand when the other seat asked and its wait ran out, while this
@@ -153,9 +158,7 @@ TEST_F(TableFlowTest, ANextHandBeforeTheTableAskedWaitsForItsRequestWithItsComma
   seatAtTable();
   startMatch(handOf(true));
   const auto table = gsClient->tableInfo;
-  auto match = std::make_shared<GameDetail>();
-  match->isOnline = true;
-  gsClient->currentGameDetail = match;
+  const auto match = holdCurrentMatch(true);
   command(1, "cmd_finish_deal");
   command(2, "cmd_knock");
   events.entries.clear();
@@ -199,15 +202,12 @@ TEST_F(TableFlowTest, ANextHandBeforeTheTableAskedWaitsForItsRequestWithItsComma
   EXPECT_EQ(sent("play_new_round_req").size(), 1u);
   pump();
   EXPECT_EQ(events.count("start_round_res"), 1);
-  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, ANextHandAfterTheMatchEndedIsIgnored) {
   seatAtTable();
   startMatch(handOf(true));
-  auto match = std::make_shared<GameDetail>();
-  match->isOnline = true;
-  gsClient->currentGameDetail = match;
+  const auto match = holdCurrentMatch(true);
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();
   // Leaving ends the match: the kept hand goes with it.
@@ -225,7 +225,6 @@ TEST_F(TableFlowTest, ANextHandAfterTheMatchEndedIsIgnored) {
   EXPECT_EQ(sent("play_new_round_req").size(), 1u);
   pump();
   EXPECT_EQ(events.count("start_round_res"), 0);
-  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, ARematchAcceptsTheNextTableAndTheLevelComesBackAtTheEnd) {
@@ -269,15 +268,13 @@ TEST_F(TableFlowTest, TheRepeatFilterDropsOlderIdsAndTheSameNameTwice) {
   EXPECT_EQ(discard.entries[1].probe, "101");
 
   // The next hand starts a fresh history.
-  auto match = std::make_shared<GameDetail>();
-  gsClient->currentGameDetail = match;
+  const auto match = holdCurrentMatch();
   gsClient->playNewRound();
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();
   EXPECT_TRUE(gsClient->commandHistory.empty());
   command(1, "cmd_pass");
   EXPECT_EQ(events.count("cmd_pass"), 1);
-  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, TheHistoryKeepsTheLastThirtyOneCommands) {
@@ -427,8 +424,7 @@ TEST_F(TableFlowTest, TheNextHandNamesTheSeatHoldingTheDealerFlag) {
   seatAtTable();
   gsClient->playNewRound();  // no match: nothing
   EXPECT_TRUE(sent("play_new_round_req").empty());
-  auto match = std::make_shared<GameDetail>();
-  gsClient->currentGameDetail = match;
+  const auto match = holdCurrentMatch();
   match->isPlayerDealer = true;
   gsClient->playNewRound();
   match->isPlayerDealer = false;
@@ -439,7 +435,6 @@ TEST_F(TableFlowTest, TheNextHandNamesTheSeatHoldingTheDealerFlag) {
   EXPECT_EQ(requests[1].params()->GetInt("uIDWinRound"), kOpponentId);
   gsClient->confirmReadyRequest();
   EXPECT_EQ(lastSent("confirm_ready_req")->Size(), 0u);
-  gsClient->currentGameDetail.reset();
 }
 
 TEST_F(TableFlowTest, TurnTimesFollowTheLastCommandAndTheLocalRobotsFirstTurn) {
@@ -449,8 +444,7 @@ TEST_F(TableFlowTest, TurnTimesFollowTheLastCommandAndTheLocalRobotsFirstTurn) {
   startMatch(handOf(true));
   EXPECT_EQ(gsClient->getTurnTimeOut(), 25000.0f) << "the first turn, once";
   EXPECT_EQ(gsClient->getTurnTimeOut(), 15000.0f);
-  auto match = std::make_shared<GameDetail>();
-  gsClient->currentGameDetail = match;
+  const auto match = holdCurrentMatch();
   gsClient->playNewRound();
   server->extension("start_game_res", makeStartGame(handOf(false)));
   pump();

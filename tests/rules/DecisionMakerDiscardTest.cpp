@@ -62,7 +62,7 @@ class DecisionMakerDiscardTest : public DecisionMakerTest {
   }
 
   static size_t deadwoodCount(const Cards& hand) {
-    std::unique_ptr<HandCalculator> analysis(HandCalculator::createWithHand(hand));
+    auto analysis = HandCalculator::createWithHand(hand);
     return analysis->getVecDeadwoods().size();
   }
 };

@@ -342,7 +342,7 @@ CardNumber ReferenceHandAnalysis::getMaxDeadWoodCard() const {
 }
 
 std::vector<CardNumber> ReferenceHandAnalysis::getArrangedHandWithSetting(int meldsMode,
-                                                                   int sortMode) const {
+                                                                          int sortMode) const {
   meldsMode = normalizedMode(meldsMode, "melds mode");
   sortMode = normalizedMode(sortMode, "sort mode");
   if (meldsMode == kWholeHand) {
@@ -390,15 +390,6 @@ bool ReferenceHandAnalysis::doesBelongToRun(CardNumber card, const std::vector<C
   bool above1 = listHolds(list, card + 1);
   bool above2 = listHolds(list, card + 2);
   return (below2 && below1) || (below1 && above1) || (above1 && above2);
-}
-
-bool ReferenceHandAnalysis::possibleBelongToSet(CardNumber card, const std::vector<CardNumber>& list) {
-  return countOfRank(card, list) >= 2;
-}
-
-bool ReferenceHandAnalysis::possibleBelongToRun(CardNumber card, const std::vector<CardNumber>& list) {
-  return listHolds(list, card - 1) || listHolds(list, card + 1) || listHolds(list, card - 2) ||
-         listHolds(list, card + 2);
 }
 
 BestDiscard ReferenceHandAnalysis::findBestDiscard(std::vector<CardNumber> hand) {

@@ -54,10 +54,6 @@ class ReferenceHandAnalysis {
   static bool doesBelongToSet(CardNumber card, const std::vector<CardNumber>& list);
   // The list holds card-2 and card-1, or card-1 and card+1, or card+1 and card+2.
   static bool doesBelongToRun(CardNumber card, const std::vector<CardNumber>& list);
-  // The list holds at least two cards of the card's rank.
-  static bool possibleBelongToSet(CardNumber card, const std::vector<CardNumber>& list);
-  // The list holds card-1, card+1, card-2 or card+2.
-  static bool possibleBelongToRun(CardNumber card, const std::vector<CardNumber>& list);
 
   // For an 11-card hand (any size works): the one card whose removal leaves the least deadwood,
   // the minimum over every one-card removal. A discard may break a meld, which the analysis of

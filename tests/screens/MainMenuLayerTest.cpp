@@ -1,16 +1,17 @@
 // The main menu's construction: layout contract, carousel copies, centring, focus, shading,
 // the Facebook and reward-video cards, the resume tints, once-per-process steps, the tutorial.
 #include <cmath>
+#include <vector>
 
 #include "MainMenuTestFixture.h"
 #include "engine/core/ClipNode.h"
+#include "engine/test/LogCapture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Panel.h"
 #include "platform/GeneralXBridge.h"
 #include "screens/IntroLayer.h"
-#include "engine/test/LogCapture.h"
-#include "engine/ui/LayoutLoader.h"
 #include "table/CardComponent.h"
 
 using eng::ui::Widget;
@@ -141,72 +142,60 @@ TEST_F(MainMenuLayerTest, OnlyTheCentreCardShowsItsButtonsAndATurningFlare) {
 }
 
 TEST_F(MainMenuLayerTest, ShadingFollowsTheDistanceFromThePivotCard) {
-  openSettled();
-  const long pivot = 3 * kLayoutCards;
-  // Centre the pivot card exactly, then measure at 0, a quarter and a half card width.
-  list()->jumpToItem(pivot, eng::Vec2(0.5f, 0.5f), eng::Vec2(0.5f, 0.5f));
-  host.runFor(1.5);
-  ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot));
+  // The shading with the content moved by r card widths toward one side: the cards on the side
+  // that comes toward the centre ("near") grow, and the near neighbour of the pivot brightens.
   struct Row {
     float r;
     float pivotScale;
     int pivotGrey;
-    float following[3];
-    float preceding[3];
-    int followingGrey;  // the neighbour at distance 1 on the side of the list's centre
-  } rows[] = {
-      {0.0f, 1.08f, 255, {0.954f, 0.828f, 0.702f}, {0.954f, 0.828f, 0.702f}, 127},
-      {0.25f, 1.0485f, 223, {0.9855f, 0.8595f, 0.7335f}, {0.9225f, 0.7965f, 0.6705f}, 159},
-      {0.5f, 1.017f, 191, {1.017f, 0.891f, 0.765f}, {0.891f, 0.765f, 0.639f}, 191},
+    float near[3];
+    float far[3];
+    int nearGrey;  // the neighbour at distance 1 on the side of the list's centre
   };
-  float moved = 0.0f;
-  for (const Row& row : rows) {
-    // Content moving left brings the following card toward the centre (d > 0).
-    moveContent(-(row.r * width() - moved));
-    moved = row.r * width();
-    EXPECT_NEAR(item(pivot)->getScale(), row.pivotScale, 1e-4) << row.r;
-    EXPECT_EQ(grey(item(pivot)), row.pivotGrey) << row.r;
-    for (int i = 1; i <= 3; ++i) {
-      EXPECT_NEAR(item(pivot + i)->getScale(), row.following[i - 1], 1e-4) << row.r << " +" << i;
-      EXPECT_NEAR(item(pivot - i)->getScale(), row.preceding[i - 1], 1e-4) << row.r << " -" << i;
-      EXPECT_EQ(grey(item(pivot + i)), i == 1 ? row.followingGrey : 127) << row.r << " +" << i;
-      EXPECT_EQ(grey(item(pivot - i)), 127) << row.r << " -" << i;
-    }
-  }
-}
-
-// The mirror image: content moving right brings the preceding card toward the centre (d < 0),
-// so the preceding cards grow and the one next to the pivot brightens.
-TEST_F(MainMenuLayerTest, ShadingMirrorsWhenTheContentMovesRight) {
+  struct Direction {
+    const char* name;
+    int toward;  // +1: content moving left brings the following card (d > 0); -1: the mirror
+    std::vector<Row> rows;
+  };
+  const Direction directions[] = {
+      {"content moving left",
+       +1,
+       {
+           {0.0f, 1.08f, 255, {0.954f, 0.828f, 0.702f}, {0.954f, 0.828f, 0.702f}, 127},
+           {0.25f, 1.0485f, 223, {0.9855f, 0.8595f, 0.7335f}, {0.9225f, 0.7965f, 0.6705f}, 159},
+           {0.5f, 1.017f, 191, {1.017f, 0.891f, 0.765f}, {0.891f, 0.765f, 0.639f}, 191},
+       }},
+      {"content moving right",
+       -1,
+       {
+           {0.25f, 1.0485f, 223, {0.9855f, 0.8595f, 0.7335f}, {0.9225f, 0.7965f, 0.6705f}, 159},
+           {0.5f, 1.017f, 191, {1.017f, 0.891f, 0.765f}, {0.891f, 0.765f, 0.639f}, 191},
+           {1.0f, 0.954f, 127, {1.08f, 0.954f, 0.828f}, {0.828f, 0.702f, 0.576f}, 255},
+       }},
+  };
   openSettled();
   const long pivot = 3 * kLayoutCards;
-  list()->jumpToItem(pivot, eng::Vec2(0.5f, 0.5f), eng::Vec2(0.5f, 0.5f));
-  host.runFor(1.5);
-  ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot));
-  struct Row {
-    float r;
-    float pivotScale;
-    int pivotGrey;
-    float preceding[3];
-    float following[3];
-    int precedingGrey;  // the neighbour at distance 1 on the side of the list's centre
-  } rows[] = {
-      {0.25f, 1.0485f, 223, {0.9855f, 0.8595f, 0.7335f}, {0.9225f, 0.7965f, 0.6705f}, 159},
-      {0.5f, 1.017f, 191, {1.017f, 0.891f, 0.765f}, {0.891f, 0.765f, 0.639f}, 191},
-      {1.0f, 0.954f, 127, {1.08f, 0.954f, 0.828f}, {0.828f, 0.702f, 0.576f}, 255},
-  };
-  float moved = 0.0f;
-  for (const Row& row : rows) {
-    moveContent(row.r * width() - moved);
-    moved = row.r * width();
-    ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot)) << row.r;
-    EXPECT_NEAR(item(pivot)->getScale(), row.pivotScale, 1e-4) << row.r;
-    EXPECT_EQ(grey(item(pivot)), row.pivotGrey) << row.r;
-    for (int i = 1; i <= 3; ++i) {
-      EXPECT_NEAR(item(pivot - i)->getScale(), row.preceding[i - 1], 1e-4) << row.r << " -" << i;
-      EXPECT_NEAR(item(pivot + i)->getScale(), row.following[i - 1], 1e-4) << row.r << " +" << i;
-      EXPECT_EQ(grey(item(pivot - i)), i == 1 ? row.precedingGrey : 127) << row.r << " -" << i;
-      EXPECT_EQ(grey(item(pivot + i)), 127) << row.r << " +" << i;
+  for (const Direction& direction : directions) {
+    SCOPED_TRACE(direction.name);
+    // Centre the pivot card exactly, then measure at each distance.
+    list()->jumpToItem(pivot, eng::Vec2(0.5f, 0.5f), eng::Vec2(0.5f, 0.5f));
+    host.runFor(1.5);
+    ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot));
+    float moved = 0.0f;
+    for (const Row& row : direction.rows) {
+      moveContent(-direction.toward * (row.r * width() - moved));
+      moved = row.r * width();
+      ASSERT_EQ(MainMenuLayer::getShadingPivotItem(), item(pivot)) << row.r;
+      EXPECT_NEAR(item(pivot)->getScale(), row.pivotScale, 1e-4) << row.r;
+      EXPECT_EQ(grey(item(pivot)), row.pivotGrey) << row.r;
+      for (int i = 1; i <= 3; ++i) {
+        const long nearCard = pivot + direction.toward * i;
+        const long farCard = pivot - direction.toward * i;
+        EXPECT_NEAR(item(nearCard)->getScale(), row.near[i - 1], 1e-4) << row.r << " near " << i;
+        EXPECT_NEAR(item(farCard)->getScale(), row.far[i - 1], 1e-4) << row.r << " far " << i;
+        EXPECT_EQ(grey(item(nearCard)), i == 1 ? row.nearGrey : 127) << row.r << " near " << i;
+        EXPECT_EQ(grey(item(farCard)), 127) << row.r << " far " << i;
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <boost/asio/io_context.hpp>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include "server/Server.h"
 #include "server/ServerSettings.h"
 #include "tests/engine/FileTestTempDir.h"
+#include "tests/server/ServerProcess.h"
 
 namespace servertest {
 
@@ -25,6 +28,14 @@ class InProcessServer {
   void stop();
   int port() const { return _server->getPort(); }
   server::Server& get() { return *_server; }
+  // A new connection to it, logged in as a guest (checked: open, and given a user id).
+  std::unique_ptr<WireClient> connectGuest() const {
+    auto client = std::make_unique<WireClient>(port());
+    EXPECT_TRUE(client->isOpen());
+    client->loginGuest();
+    EXPECT_NE(0, client->userId);
+    return client;
+  }
   // A file in the server's temporary folder (a token file, for instance), removed with it.
   std::string file(const std::string& name) const { return _dir.file(name); }
 

@@ -30,19 +30,11 @@ class LoginCheckTest : public ::testing::Test {
     ASSERT_TRUE(gameServer.start());
   }
 
-  std::unique_ptr<WireClient> guest() {
-    auto c = std::make_unique<WireClient>(gameServer.port());
-    EXPECT_TRUE(c->isOpen());
-    c->loginGuest();
-    EXPECT_NE(0, c->userId);
-    return c;
-  }
-
   // The "result" of the answer to a guest's sign-up, kNoAnswer when it was dropped. A
   // connection's requests are served in order, so the answer comes before the pong or never.
   int signUp(const std::string& user, const std::string& password, const std::string& token,
              bool claimsRegistered = false) {
-    auto c = guest();
+    auto c = gameServer.connectGuest();
     c->sendExtension("sreq", servertest::signUpParams(user, password, token, c->accessCode, 3000,
                                                       claimsRegistered));
     auto ping = proto::makeRequest(proto::op::kPing);

@@ -25,13 +25,6 @@ class SearchLeaveTest : public ::testing::Test {
     ASSERT_TRUE(gameServer.start());
   }
 
-  std::unique_ptr<WireClient> guest() {
-    auto c = std::make_unique<WireClient>(gameServer.port());
-    EXPECT_TRUE(c->isOpen());
-    c->loginGuest();
-    EXPECT_NE(0, c->userId);
-    return c;
-  }
   // The leave the client library sends when no room has been joined.
   static void leaveWithoutRoom(WireClient& c) { c.send(*proto::makeRequest(proto::op::kLeave)); }
   static void quickJoin(WireClient& c) {
@@ -43,8 +36,8 @@ class SearchLeaveTest : public ::testing::Test {
 
 TEST_F(SearchLeaveTest, ALeftSearchIsNotMatchedWithAnotherPlayer) {
   start(server::RobotMode::kOff);
-  auto gone = guest();
-  auto other = guest();
+  auto gone = gameServer.connectGuest();
+  auto other = gameServer.connectGuest();
   quickJoin(*gone);
   leaveWithoutRoom(*gone);
   quickJoin(*other);
@@ -58,8 +51,8 @@ TEST_F(SearchLeaveTest, ALeftSearchIsNotMatchedWithAnotherPlayer) {
 
 TEST_F(SearchLeaveTest, ALeftSearchGetsNoRobot) {
   start(server::RobotMode::kClient);
-  auto gone = guest();
-  auto staying = guest();
+  auto gone = gameServer.connectGuest();
+  auto staying = gameServer.connectGuest();
   quickJoin(*gone);
   leaveWithoutRoom(*gone);
   quickJoin(*staying);  // a later search gets its robot as usual
@@ -71,8 +64,8 @@ TEST_F(SearchLeaveTest, ALeftSearchGetsNoRobot) {
 // the other seat searches on at once instead of waiting for the countdown.
 TEST_F(SearchLeaveTest, ALeaveCrossingTheSeatingLeavesTheNewTable) {
   start(server::RobotMode::kOff);
-  auto gone = guest();
-  auto other = guest();
+  auto gone = gameServer.connectGuest();
+  auto other = gameServer.connectGuest();
   quickJoin(*gone);
   quickJoin(*other);
   ASSERT_TRUE(gone->waitEvent(proto::ev::kRoomJoin, 3000));
@@ -85,8 +78,8 @@ TEST_F(SearchLeaveTest, ALeaveCrossingTheSeatingLeavesTheNewTable) {
 // Neither searching nor seated: nothing to leave; the session goes on.
 TEST_F(SearchLeaveTest, ALeaveWithNothingToLeaveChangesNothing) {
   start(server::RobotMode::kOff);
-  auto idle = guest();
-  auto other = guest();
+  auto idle = gameServer.connectGuest();
+  auto other = gameServer.connectGuest();
   leaveWithoutRoom(*idle);
   quickJoin(*idle);
   quickJoin(*other);

@@ -81,7 +81,7 @@ class ArrangedHandTest : public GamePlaySceneTest {
     detail.firstDiscard = cards.firstDiscard;
     detail.setPlayerDealer();
     detail.save();
-    std::unique_ptr<DecisionMaker> computer(DecisionMaker::create(&detail, &cards));
+    auto computer = DecisionMaker::create(&detail, &cards);
     ASSERT_NE(computer, nullptr);
     computer->save();
     RoundStatistics rounds;
@@ -112,8 +112,7 @@ class ArrangedHandTest : public GamePlaySceneTest {
   }
   // A new process resumes the saved match on a new table (null when the save is refused).
   GamePlayScene* resumeSaved() {
-    freshScene();
-    table = nullptr;
+    leaveTable();
     restart();
     GamePlayScene* resumed = newTable();
     if (!resumed) return nullptr;

@@ -5,10 +5,10 @@
 
 #include "TablePanelsFixture.h"
 #include "engine/core/Label.h"
-#include "engine/ui/Panel.h"
 #include "engine/services/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Panel.h"
 #include "table/GameMenu.h"
 
 namespace {

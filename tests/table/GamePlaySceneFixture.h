@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TablePanelsFixture.h"
+#include "app/AppRulesSettings.h"
 #include "engine/base/KeyValueStore.h"
 #include "engine/base/Random.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "rules/CardText.h"
 #include "rules/DecisionMaker.h"
 #include "rules/GameDetail.h"
+#include "rules/RulesSettings.h"
 #include "table/DeckNode.h"
 #include "table/DiscardedNode.h"
 #include "table/OpponentNode.h"
@@ -51,6 +53,12 @@ class GamePlaySceneTest : public TablePanelsFixture {
     }
     made->initWithGameDetail(detail);
     return made;
+  }
+  // Lets the table go with its scene and starts again on a new empty one (freshScene), as the
+  // next case of a loop over tables does.
+  void leaveTable() {
+    freshScene();
+    table = nullptr;
   }
   // Runs the clock until the predicate holds (at most `seconds`).
   bool runUntil(const std::function<bool()>& predicate, double seconds = 30.0) {
@@ -118,4 +126,11 @@ class GamePlaySceneTest : public TablePanelsFixture {
   static std::string cards(const std::vector<int>& numbers) { return handText(numbers); }
 
   GamePlayScene* table = nullptr;
+};
+
+// The same table with the hands arranged by the player's settings, as in the application.
+class GamePlaySceneSettingsTest : public GamePlaySceneTest {
+ protected:
+  GamePlaySceneSettingsTest() { RulesSettings::setInstance(AppRulesSettings::getInstance()); }
+  ~GamePlaySceneSettingsTest() override { RulesSettings::setInstance(nullptr); }
 };

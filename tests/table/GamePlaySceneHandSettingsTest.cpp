@@ -3,20 +3,14 @@
 #include <algorithm>
 
 #include "GamePlaySceneFixture.h"
-#include "app/AppRulesSettings.h"
 #include "engine/services/AudioEngine.h"
 #include "rules/HandCalculator.h"
-#include "rules/RulesSettings.h"
 #include "table/MenuPopupLayer.h"
 
 namespace {
 
-class GamePlaySceneHandSettingsTest : public GamePlaySceneTest {
+class GamePlaySceneHandSettingsTest : public GamePlaySceneSettingsTest {
  protected:
-  // The hands read the player's settings, as at start-up.
-  GamePlaySceneHandSettingsTest() { RulesSettings::setInstance(AppRulesSettings::getInstance()); }
-  ~GamePlaySceneHandSettingsTest() override { RulesSettings::setInstance(nullptr); }
-
   // A dealt offline hand in play, the player's hand arranged.
   PlayerNode* dealtHand() {
     if (!startMatch(GModeClassic, true) || !dealt()) return nullptr;
@@ -26,7 +20,7 @@ class GamePlaySceneHandSettingsTest : public GamePlaySceneTest {
   }
   // The order the settings give the hand now.
   static std::vector<int> arrangedBySettings(const PlayerNode* hand) {
-    std::unique_ptr<HandCalculator> calc(HandCalculator::createWithHand(hand->getVecCards()));
+    auto calc = HandCalculator::createWithHand(hand->getVecCards());
     return calc->getArrangedHandWithSetting();
   }
   static bool atHome(const CardComponent* card) {

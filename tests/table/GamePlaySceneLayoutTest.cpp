@@ -4,12 +4,10 @@
 #include <cstdlib>
 
 #include "GamePlaySceneFixture.h"
-#include "app/CustomEventName.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LayoutComponent.h"
 #include "engine/ui/LayoutLoader.h"
 #include "engine/ui/Text.h"
-#include "table/PlayerSeatComponent.h"
 
 namespace {
 

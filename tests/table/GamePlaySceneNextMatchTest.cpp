@@ -105,8 +105,7 @@ TEST_F(GamePlaySceneNextMatchTest, ADecidedMatchStartsTheNextWithTheSameSettings
     EXPECT_EQ(table->getHandModel().getDealer(),
               next->getPlayerDealer() ? kPlayerSeat : kOpponentSeat);
     dealers[next->getPlayerDealer() ? 0 : 1] = true;
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
   EXPECT_TRUE(dealers[0] && dealers[1]) << "the first dealer is drawn, not the last winner";
 }
@@ -140,8 +139,7 @@ TEST_F(GamePlaySceneNextMatchTest, TheNextMatchNeedsCoinsOfAtLeastTheWager) {
         EXPECT_TRUE(childrenOf<GeneralMessageBox>(engine()->getRunningScene()).empty());
         EXPECT_EQ(runningTable(), before) << "OK only closes the box";
       }
-      freshScene();
-      table = nullptr;
+      leaveTable();
     }
   }
 }

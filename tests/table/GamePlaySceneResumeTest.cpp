@@ -75,8 +75,7 @@ TEST_F(GamePlaySceneResumeTest, SavedHandCountsOutsideTheirSlotsAreReadInside) {
       ASSERT_NE(resumeSaved(), nullptr);
       EXPECT_EQ(global()->getRoundStatistics().counts[kSidePlayer], c.read[0]);
       EXPECT_EQ(global()->getRoundStatistics().counts[kSideOpponent], c.read[1]);
-      freshScene();
-      table = nullptr;
+      leaveTable();
     }
   }
 }

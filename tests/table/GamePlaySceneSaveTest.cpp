@@ -48,8 +48,7 @@ class GamePlaySceneSaveTest : public GamePlaySceneTest {
   }
   // The process ends without a flush (as a kill does) and a new table resumes the save.
   GamePlayScene* killAndResume(bool expectResumed = true) {
-    freshScene();
-    table = nullptr;
+    leaveTable();
     restart();
     GamePlayScene* resumed = newTable();
     EXPECT_EQ(expectResumed, resumed->loadGame());
@@ -175,8 +174,7 @@ TEST_F(GamePlaySceneSaveTest, ABadSaveIsRefusedClearedAndNeverCrashes) {
   };
   ASSERT_NE(startMatch(GModeClassic, true), nullptr);
   playTurns(1);
-  freshScene();
-  table = nullptr;
+  leaveTable();
   // Keep a sound copy of the save to damage afresh for each case.
   const int mode = store()->getInt(GameDetail::kKeyGameMode);
   const eng::Bytes stock = store()->getData(CardDistributor::kKeyFullDeck);

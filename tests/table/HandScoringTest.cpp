@@ -97,8 +97,7 @@ TEST_F(HandScoringTest, EachHandCountsThePlayersOwnGinsBigGinsAndUndercuts) {
     EXPECT_EQ(after.gamesWon, 0);
     EXPECT_EQ(after.gamesLost, 0);
     EXPECT_EQ(after.highScore, 0);
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
 }
 
@@ -141,8 +140,7 @@ TEST_F(HandScoringTest, AWonMatchRecordsItsTotalOrTwiceTheWagerAsTheHighScore) {
     EXPECT_EQ(after.gamesWon, 6);
     EXPECT_EQ(after.gamesLost, 0);
     EXPECT_EQ(after.highScore, c.highScore);
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
 }
 
@@ -172,8 +170,7 @@ TEST_F(HandScoringTest, TheOpponentReachingTheTargetExactlyWinsTheMatch) {
     const auto events = analytics();
     EXPECT_EQ(std::count(events.begin(), events.end(), "Total Game Loss/Total Game Loss"),
               c.gamesLost);
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
 }
 

@@ -224,7 +224,7 @@ TEST_F(OpponentAndPilesTest, ComputerKnockReadsTheHandAfterItsDraw) {
   PlayerNode* player = dealPlayer(kDefender);
   player->setOppositeHand(hand);
   hand->setOppositeHand(player);
-  std::unique_ptr<GameDetail> detail(new GameDetail());
+  auto detail = std::make_unique<GameDetail>();
   detail->init(GModeClassic);
   global()->setDifficulty(2);
   eng::test::Host::scriptRand({10});  // below 80 of 100: the hard level's chance hits

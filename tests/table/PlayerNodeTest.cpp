@@ -294,7 +294,7 @@ TEST_F(PlayerNodeTest, DeclarationChecksPerVariantAndCount) {
   };
   for (const Case& c : cases) {
     PlayerNode* hand = dealPlayer(c.hand);
-    std::unique_ptr<GameDetail> detail(new GameDetail());
+    auto detail = std::make_unique<GameDetail>();
     detail->init(c.mode);
     detail->firstDiscard = c.firstUpCard ? c.firstUpCard : 105;
     EXPECT_EQ(c.expected, hand->checkForKnockOrGin(detail.get())) << c.what << ": " << handText(c.hand);

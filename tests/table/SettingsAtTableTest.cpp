@@ -4,19 +4,13 @@
 
 #include "GamePlaySceneFixture.h"
 #include "app/GeneralFunction.h"
-#include "app/AppRulesSettings.h"
 #include "engine/ui/CheckBox.h"
-#include "rules/RulesSettings.h"
 #include "screens/SettingsLayer.h"
 
 namespace {
 
-class SettingsAtTableTest : public GamePlaySceneTest {
+class SettingsAtTableTest : public GamePlaySceneSettingsTest {
  protected:
-  // The hand is arranged by the player's settings, as in the application.
-  SettingsAtTableTest() { RulesSettings::setInstance(AppRulesSettings::getInstance()); }
-  ~SettingsAtTableTest() override { RulesSettings::setInstance(nullptr); }
-
   // The player holds eleven cards and has lifted the first card it may discard with one tap.
   CardComponent* liftACard() {
     EXPECT_TRUE(playUntil([this] {

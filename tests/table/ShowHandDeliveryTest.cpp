@@ -127,8 +127,7 @@ TEST_F(ShowHandDeliveryTest, TheBallsTheArrivingScoreTheBannerAndTheExperienceOf
     EXPECT_EQ(w.bannersOnTable, c.banners);
     EXPECT_EQ(w.spun, !c.banners.empty()) << "the spin plays with a banner only";
     EXPECT_NEAR((UserController::getMainUserLevel() - 7.0f) / 0.5f, c.experience, 1e-4);
-    freshScene();
-    table = nullptr;
+    leaveTable();
   }
 }
 
