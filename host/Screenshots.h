@@ -17,6 +17,8 @@ class Screenshots {
   bool take(const std::string& name, std::string& error);
   // The drawing of the running scene at the view's frame size.
   const eng::Picture& draw();
+  // The last drawing made by draw() or take(); empty before the first.
+  const eng::Picture& getLastDrawn() const { return _renderer.getPicture(); }
 
  private:
   std::string _folder;

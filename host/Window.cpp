@@ -86,9 +86,10 @@ bool Window::pollEvents() {
   return !_closed;
 }
 
-bool Window::render() {
+bool Window::render(bool drawAnew) {
   if (!_renderer) return false;
-  const eng::Picture& picture = _drawing.draw();
+  const eng::Picture& picture =
+      drawAnew || _drawing.getLastDrawn().isEmpty() ? _drawing.draw() : _drawing.getLastDrawn();
   if (picture.isEmpty()) return false;
   if (!_texture || picture.getWidth() != _textureWidth || picture.getHeight() != _textureHeight) {
     if (_texture) SDL_DestroyTexture(_texture);
@@ -122,11 +123,11 @@ void Window::present() {
   const auto now = std::chrono::steady_clock::now();
   if (now - _lastShown < kMinShownInterval) return;
   _lastShown = now;
-  if (render()) SDL_RenderPresent(_renderer);
+  if (render(true)) SDL_RenderPresent(_renderer);
 }
 
 bool Window::captureShown(const std::string& path, std::string& error) {
-  if (!render()) {
+  if (!render(false)) {
     error = "the window shows nothing";
     return false;
   }

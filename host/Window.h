@@ -30,15 +30,17 @@ class Window {
   // display shows them, and a frame within half a display interval of the last one shown is
   // skipped.
   void present();
-  // Shows the running scene and writes what the window then shows, read back from it, as a
+  // Shows the last drawing of the running scene (the host's last screenshot or frame; a new
+  // one when there is none) and writes what the window then shows, read back from it, as a
   // PNG at the window's size of the frame; false with the reason.
   bool captureShown(const std::string& path, std::string& error);
 
  private:
   // Opens the audio device and makes it the audio engine's backend.
   void openAudio();
-  // Draws the frame into the window's back buffer.
-  bool render();
+  // Draws the frame into the window's back buffer: the running scene drawn anew, or the last
+  // drawing of it.
+  bool render(bool drawAnew);
 
   Screenshots& _drawing;
   SDL_Window* _window = nullptr;
