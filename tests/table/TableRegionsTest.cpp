@@ -152,16 +152,13 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     addTableRegions();
     check("draw, with the opponent's info");
     host.runFor(6.0);
-    // A notice over the table while the player draws. In landscape the opponent's seat stands
-    // 25/640 of the height below the top, under the strip of a notice that spans the width at
-    // the top: checked upright only.
-    if (frame.height > frame.width) {
-      table->showNotify("The opponent missed a turn");
-      host.runFor(1.0);
-      addTableRegions();
-      check("draw, with a notice");
-      table->closeNotify(false);
-    }
+    // A notice over the table while the player draws: a strip across the top of the screen,
+    // which must leave the opponent's seat below it in view, on a phone on its side too.
+    table->showNotify("The opponent missed a turn");
+    host.runFor(1.0);
+    addTableRegions();
+    check("draw, with a notice");
+    table->closeNotify(false);
 
     ASSERT_TRUE(tapStock()) << size;
     ASSERT_TRUE(runUntil([&] { return table->getGameStatus() == STATUS_PLAYER_MUST_DISCARD; }))
