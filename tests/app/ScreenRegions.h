@@ -93,6 +93,23 @@ inline std::string boxText(const eng::Rect& r) {
   return text;
 }
 
+// "" when the node is drawn with the proportions of its own box (a round button stays round),
+// within `tolerance` of the width-to-height ratio; otherwise a line saying how far off it is.
+inline std::string proportionFault(const std::string& name, const eng::Node* node,
+                                   float tolerance = 0.01f) {
+  const eng::Size own = node->getContentSize();
+  const eng::Rect drawn = worldBox(node);
+  if (!(own.width > 0 && own.height > 0 && drawn.size.width > 0 && drawn.size.height > 0)) {
+    return "  " + name + " has no size\n";
+  }
+  const float stretch = (drawn.size.width / drawn.size.height) / (own.width / own.height);
+  if (std::fabs(stretch - 1.0f) <= tolerance) return "";
+  char text[160];
+  std::snprintf(text, sizeof(text), "  %s %s drawn %.3f times as wide as its own proportions\n",
+                name.c_str(), boxText(drawn).c_str(), stretch);
+  return text;
+}
+
 // The regions gathered for one look at the screen.
 class RegionList {
  public:

@@ -233,7 +233,11 @@ TEST_F(MainMenuLayerTest, APivotMoreThanOneCardAwayPassesToTheCentreCardAndShade
 
 TEST_F(MainMenuLayerTest, CardsNearTheEndsShadeWithoutTheirMissingNeighbours) {
   openSettled();
-  // The ends cannot reach the middle of the view: the first and last two cards take turns.
+  // In a view two cards wide the ends cannot reach the middle: the first and last two cards
+  // take turns. (The menu's own view is wider than the screen; the ends behave alike there.)
+  const eng::Size view = list()->getContentSize();
+  list()->setContentSize(eng::Size(2 * item(0)->getContentSize().width, view.height));
+  list()->forceDoLayout();
   list()->jumpToItem(0, eng::Vec2(0.5f, 0.5f), eng::Vec2(0.5f, 0.5f));
   host.runFor(1.5);
   EXPECT_LE(centreIndex(), 1);

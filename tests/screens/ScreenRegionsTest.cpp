@@ -112,4 +112,49 @@ TEST_F(ScreenRegionsTest, MenuAndPopupsShowWhatAPlayerNeedsUncoveredAtEveryScree
   EXPECT_EQ("", out);
 }
 
+TEST_F(ScreenRegionsTest, MenuKeepsItsProportionsAtEveryScreenSize) {
+  std::string out;
+  for (const Frame& frame : screen_regions::everyFrame()) {
+    setFrame(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    ASSERT_NE(openMenu(), nullptr) << frame.text();
+    host.runFor(1.5);
+    std::string found;
+    auto check = [&](eng::Node* root, const std::string& name) {
+      eng::Node* node = root ? eng::ui::findChildByName(root, name) : nullptr;
+      if (!node) {
+        found += "  " + name + " is missing\n";
+        return;
+      }
+      found += screen_regions::proportionFault(name, node);
+    };
+    // The centre card and its neighbours: the cards, their pictures and the centre's buttons.
+    eng::ui::ListView* carousel = layer->getListViewMenu();
+    ASSERT_NE(carousel, nullptr);
+    const long centre = carousel->getIndex(carousel->getCenterItemInCurrentView());
+    ASSERT_GE(centre, 1) << frame.text();
+    for (long i : {centre - 1, centre, centre + 1}) {
+      eng::Node* card = carousel->getItem(i);
+      ASSERT_NE(card, nullptr) << frame.text() << " card " << i;
+      found += screen_regions::proportionFault("card " + std::to_string(i), card);
+      check(card, "ImageCard");
+    }
+    for (const char* name : {"btnPlayClassic", "btnPlayClassicOffline", "btnCreateClassic"}) {
+      check(carousel->getItem(centre), name);
+    }
+    // The round footer buttons, the menu buttons and the avatar of the profile bar shown.
+    for (const char* name : {"btnRate", "btnHelp", "btnSetting", "btnResume", "btnNewGame",
+                             "btnPlayGInRummy", "btnStatistics"}) {
+      check(layer, name);
+    }
+    const bool landscape = frame.width > frame.height;
+    check(eng::ui::findChildByName(
+              layer, landscape ? "PanelAvatarProfileLandscape" : "PanelAvatarProfile"),
+          "ImageAvatar");
+    if (!found.empty()) out += frame.text() + ":\n" + found;
+    menu->removeFromParent();
+    host.step();
+  }
+  EXPECT_EQ("", out);
+}
+
 }  // namespace

@@ -256,6 +256,9 @@ TEST_F(GamePlaySceneLayoutTest, WithoutTheProgressCircleThreeArrowsShowTheTurn) 
 // 8 degrees a frame back to 180; the text changes at once and a long one shrinks to fit.
 TEST_F(GamePlaySceneLayoutTest, ANoticeTurnsInHoldsFiveSecondsAndTurnsOut) {
   ASSERT_NE(newTable(), nullptr);
+  // A panel tall enough for two lines at the label's full size, whatever height the layout's
+  // strip has: the sizing of the label is what is checked here.
+  notify()->setContentSize(eng::Size(notify()->getContentSize().width, 100));
   eng::ui::Text* label = message();
   ASSERT_NE(label, nullptr);
   auto* model = ui.findAs<eng::ui::Text>("PanelNotify.TextMessage");

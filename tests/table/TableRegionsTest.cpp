@@ -146,22 +146,34 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     })) << size;
     addTableRegions();
     check("draw");
+    // On a phone on its side the middle cards of the fan stand whole above the bottom bar. (The
+    // fan's outer cards dip lower, to the screen's lower edge, wherever the bar is.)
+    eng::Node* bar = eng::ui::findChildByName(table, "BottomBarImageView");
+    if (bar && frame.width > frame.height) {
+      const auto& hand = table->getPlayerNode()->getCardComponents();
+      const float barTop = worldBox(bar).getMaxY();
+      for (size_t i = hand.size() / 2 - 1; i <= hand.size() / 2; ++i) {
+        const eng::Rect card = worldBox(hand.at(i));
+        if (card.getMinY() < barTop - screen_regions::kSlack) {
+          out += size + ", draw:\n  middle card " + cardText(hand.at(i)->getCardNumber()) + " " +
+                 screen_regions::boxText(card) + " reaches under the bottom bar " +
+                 screen_regions::boxText(worldBox(bar)) + "\n";
+        }
+      }
+    }
     // The opponent's info bubble under its seat, as the table opens it while the cards are dealt.
     table->showOpponentInfo(nullptr);
     host.runFor(0.5);
     addTableRegions();
     check("draw, with the opponent's info");
     host.runFor(6.0);
-    // A notice over the table while the player draws. In landscape the opponent's seat stands
-    // 25/640 of the height below the top, under the strip of a notice that spans the width at
-    // the top: checked upright only.
-    if (frame.height > frame.width) {
-      table->showNotify("The opponent missed a turn");
-      host.runFor(1.0);
-      addTableRegions();
-      check("draw, with a notice");
-      table->closeNotify(false);
-    }
+    // A notice over the table while the player draws: a strip across the top of the screen,
+    // which must leave the opponent's seat below it in view, on a phone on its side too.
+    table->showNotify("The opponent missed a turn");
+    host.runFor(1.0);
+    addTableRegions();
+    check("draw, with a notice");
+    table->closeNotify(false);
 
     ASSERT_TRUE(tapStock()) << size;
     ASSERT_TRUE(runUntil([&] { return table->getGameStatus() == STATUS_PLAYER_MUST_DISCARD; }))
