@@ -127,8 +127,13 @@ void ScorePadLayer::setVisiblePanelNewGame(bool visible) {
   const float share = visible ? kScrollShareWithNewGame : kScrollShareWithoutNewGame;
   const eng::Size size(mainScrollView->getContentSize().width,
                        mainScrollView->getParent()->getContentSize().height * share);
-  mainScrollView->setContentSize(size);
-  if (mainScrollViewHollywood) mainScrollViewHollywood->setContentSize(size);
+  // The rows and the totals hang from the top of their list: laid out again for the new
+  // height, so that the first row stays under the header.
+  for (eng::ui::ScrollView* view : {mainScrollView, mainScrollViewHollywood}) {
+    if (!view) continue;
+    view->setContentSize(size);
+    eng::ui::doLayout(view);
+  }
 }
 
 // ---- filling ------------------------------------------------------------------------------------

@@ -620,13 +620,15 @@ void ShowHandLayer::orientationDidChange(eng::Object* sender) {
     if (!layout) return;
     if (landscape) {
       profile->setAnchorPoint(eng::Vec2(1, 0.5f));
-      layout->setHorizontalEdge(eng::ui::LayoutComponent::HorizontalEdge::RIGHT);
-      layout->setVerticalEdge(eng::ui::LayoutComponent::VerticalEdge::NONE);
-      layout->setRightMargin(margin);
+      // Placing the seat by code rewrites its margins from where it stands, so its height
+      // comes first and the right margin after it.
       if (meld && profile->getParent()) {
         profile->setPositionY(
             profile->getParent()->convertToNodeSpace(getCenterPosInRealWorld(meld)).y);
       }
+      layout->setHorizontalEdge(eng::ui::LayoutComponent::HorizontalEdge::RIGHT);
+      layout->setVerticalEdge(eng::ui::LayoutComponent::VerticalEdge::NONE);
+      layout->setRightMargin(margin);
     } else {
       profile->setAnchorPoint(eng::Vec2(right ? 1.0f : 0.0f, 1.0f));
       layout->setHorizontalEdge(right ? eng::ui::LayoutComponent::HorizontalEdge::RIGHT

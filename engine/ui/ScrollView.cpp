@@ -45,12 +45,26 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void ScrollView::setContentSize(const Size& size) {
+  if (!_inner) {  // the base set-up sizes the view before the container exists
+    Panel::setContentSize(size);
+    return;
+  }
+  // How far the content's top stands above the view's top: kept, so that a view resized by
+  // its layout shows the same rows at its top, the first ones when it was not scrolled.
+  const float scrolled =
+      _inner->getPositionY() + _inner->getContentSize().height - getContentSize().height;
   Panel::setContentSize(size);
-  if (!_inner) return;  // the base set-up sizes the view before the container exists
-  setInnerContainerSize(_inner->getContentSize());
+  // The container is fitted again from the size asked for it, so that a view shrunk after
+  // growing does not keep a container stretched to its former size.
+  const Size view = getContentSize();
+  const Size fitted(std::max(_innerAsked.width, view.width),
+                    std::max(_innerAsked.height, view.height));
+  _inner->setContentSize(fitted);
+  moveContainerTo(Vec2(_inner->getPositionX(), view.height + scrolled - fitted.height));
 }
 
 void ScrollView::setInnerContainerSize(const Size& size) {
+  _innerAsked = size;
   const Size view = getContentSize();
   const Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
   // The top edge stays where it was, so that growing content extends downwards.
@@ -201,6 +215,7 @@ void ScrollView::copySpecialProperties(Widget* model) {
   _scrollBarAutoHideTime = s->_scrollBarAutoHideTime;
   _inertia = s->_inertia;
   _scrollCallback = s->_scrollCallback;
+  _innerAsked = s->_innerAsked;
   _inner->setContentSize(s->getInnerContainerSize());
   _inner->setPosition(clampedPosition(s->getInnerContainerPosition()));
 }

@@ -24,7 +24,8 @@ class ScrollView : public Panel {
   void setDirection(Direction direction) { _direction = direction; }
   Direction getDirection() const { return _direction; }
 
-  // Never below the view's size.
+  // Never below the view's size; fitted again from the size asked here whenever the view is
+  // resized, which keeps the rows at the view's top there.
   void setInnerContainerSize(const Size& size);
   const Size& getInnerContainerSize() const;
   Panel* getInnerContainer() const { return _inner; }
@@ -99,6 +100,7 @@ class ScrollView : public Panel {
   void initInner();
 
   Ptr<Panel> _inner;  // also held as a real child of this view
+  Size _innerAsked;   // the container's size as last asked, before fitting to the view
   Direction _direction = Direction::VERTICAL;
   bool _bounce = false;
   bool _scrollBar = true;

@@ -58,6 +58,59 @@ TEST_F(ScrollTest, ChildrenAndLookupsActOnTheInnerContainer) {
   EXPECT_EQ(0u, view->getChildrenCount());
 }
 
+// A view resized by its layout keeps the rows that showed at its top there: the first ones
+// when it was not scrolled, the same ones when it was, as far as the content reaches.
+TEST_F(ScrollTest, AResizedViewKeepsTheRowsAtItsTop) {
+  struct Case {
+    const char* what;
+    float scrolled;   // how far the 600 high content was scrolled up in its 300 high view
+    float height;     // the view's new height
+    float contentY;   // the container's position after
+    float contentH;   // and its height
+  } cases[] = {
+      {"shrunk, not scrolled", 0, 200, 200 - 600, 600},
+      {"grown, not scrolled", 0, 500, 500 - 600, 600},
+      {"grown to the content's height", 0, 600, 0, 600},
+      {"grown past the content", 0, 700, 0, 700},
+      {"shrunk, scrolled part way", 100, 200, 200 + 100 - 600, 600},
+      {"shrunk, scrolled to the end", 300, 200, 200 + 300 - 600, 600},
+      {"grown, scrolled to the end: the end stays in view", 300, 400, 0, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScrollView* view = add<ScrollView>(scene, "MainScrollView", Vec2(0, 0), Size(200, 300));
+    view->setInnerContainerSize(Size(200, 600));
+    view->setInnerContainerPosition(Vec2(0, 300 - 600 + c.scrolled));
+    view->setContentSize(Size(200, c.height));
+    EXPECT_FLOAT_EQ(c.contentY, view->getInnerContainerPosition().y);
+    EXPECT_FLOAT_EQ(c.contentH, view->getInnerContainerSize().height);
+    view->removeFromParent();
+  }
+
+  // Grown past its content and shrunk again, the view's container returns to the content's
+  // size, its top at the view's top.
+  ScrollView* view = add<ScrollView>(scene, "MainScrollView", Vec2(0, 0), Size(200, 300));
+  view->setInnerContainerSize(Size(200, 400));
+  view->setContentSize(Size(200, 700));
+  EXPECT_FLOAT_EQ(700, view->getInnerContainerSize().height);
+  view->setContentSize(Size(200, 300));
+  EXPECT_FLOAT_EQ(400, view->getInnerContainerSize().height);
+  EXPECT_FLOAT_EQ(300 - 400, view->getInnerContainerPosition().y);
+
+  // A list filled at one height and laid out at a smaller one opens on its first item.
+  ListView* list = add<ListView>(scene, "ListViewRows", Vec2(0, 0), Size(200, 300));
+  for (int i = 0; i < 6; ++i) {
+    Widget* row = Widget::create();
+    row->setContentSize(Size(200, 100));
+    list->pushBackCustomItem(row);
+  }
+  list->forceDoLayout();
+  list->setContentSize(Size(200, 150));
+  host.step();
+  const eng::Rect first = list->getItem(0)->getBoundingBox();
+  EXPECT_FLOAT_EQ(150, first.getMaxY() + list->getInnerContainerPosition().y);
+}
+
 TEST_F(ScrollTest, ListPlacesItemsInOrderByScaledSize) {
   ListView* list = makeCarousel(3);
   list->getItem(1)->setScale(2.0f);

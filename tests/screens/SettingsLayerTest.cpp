@@ -401,6 +401,32 @@ TEST_F(SettingsTest, TheMatchLengthBoxesSelectAndLogButStoreNothing) {
   EXPECT_EQ(store()->flushCount(), flushes);
 }
 
+// On a screen too low for all its rows the list shows its first row at its top, opened that
+// way or turned after opening.
+TEST_F(SettingsTest, OnALowScreenTheListShowsItsFirstRow) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned after opening" : "opened on its side");
+    auto turn = [this] {
+      setFrame(1136, 640);
+      engine()->getView()->setDesignResolutionSize(1136, 640, 2);
+    };
+    if (!turned) turn();
+    SettingsLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    if (turned) {
+      turn();
+      screen->orientationDidChange(nullptr);
+    }
+    const eng::Rect list = ui.worldRect(path("MainScrollView"));
+    const eng::Rect first = ui.worldRect(path("SwitchSound"));
+    EXPECT_LE(first.getMaxY(), list.getMaxY() + 0.5f);
+    EXPECT_GE(first.getMinY(), list.getMinY() - 0.5f);
+    screen->removeFromParent();
+    setFrame(640, 1136);
+    engine()->getView()->setDesignResolutionSize(640, 1136, 2);
+  }
+}
+
 TEST_F(SettingsTest, TurningTheDeviceRefitsThePanelAndTheBackdrop) {
   SettingsLayer* screen = open();
   ASSERT_NE(screen, nullptr);

@@ -221,6 +221,33 @@ TEST_F(ScorePadLayerTest, NewGamePanelTakesRoomFromTheScrollViews) {
   EXPECT_FLOAT_EQ(hollywood->getContentSize().height, parentHeight * 0.68f);
 }
 
+// Hiding or showing the new-game panel gives the list a new height; its first row stays right
+// under the header and the totals stay right under the last row, with room for the rows or
+// with more rows than fit.
+TEST_F(ScorePadLayerTest, TheFirstRowStaysAtTheTopOfAResizedList) {
+  for (const std::vector<int32_t>& won : std::vector<std::vector<int32_t>>{
+           {}, {10}, {10, 12}, {10, 12, 14}, {10, 12, 14, 16}}) {
+    SCOPED_TRACE("won hands: " + std::to_string(won.size()));
+    global()->roundStatistics = handsOf(won, {});
+    ScorePadLayer* pad = openPad();
+    auto* view = AppGlobal::getChildByNameRecursively<ScrollView>("MainScrollView", pad);
+    auto* cell = AppGlobal::getChildByNameRecursively<Panel>("PanelCell", pad);
+    auto* bottom = AppGlobal::getChildByNameRecursively<Panel>("PanelBottom", pad);
+    const std::vector<Panel*> rows = rowsOf(pad);
+    eng::Node* first = rows.empty() ? cell : rows.front();
+    auto top = [](eng::Node* node) { return eng::test::Ui::worldRect(node).getMaxY(); };
+    const float totalsBelow = top(first) - top(bottom);
+    for (bool panel : {false, true}) {
+      SCOPED_TRACE(panel ? "the panel shown again" : "the panel hidden");
+      pad->setVisiblePanelNewGame(panel);
+      host.step();
+      EXPECT_NEAR(top(view), top(first), 0.5f);
+      EXPECT_NEAR(totalsBelow, top(first) - top(bottom), 0.5f);
+    }
+    pad->removeFromParent();
+  }
+}
+
 TEST_F(ScorePadLayerTest, HollywoodOpensOnTheSummaryAndShowsEachGameSheet) {
   detail->gameMode = GModeHollywood;
   HollywoodRoundStatistics& hollywood = global()->hollywoodRoundStatistics;

@@ -1,3 +1,4 @@
+#include "../app/ScreenRegions.h"
 #include "GamePlaySceneFixture.h"
 
 #include "app/UserController.h"
@@ -35,6 +36,46 @@ TEST_F(ShowHandLayerTest, LayoutHoldsEveryNodeTheRevealBinds) {
     }
   }
   EXPECT_EQ("", eng::test::checkLayoutHas(ShowHandLayer::kLayoutFile, nodes));
+}
+
+// Upright the player's seat stands in the top left corner and the opponent's in the top right;
+// on its side both stand at the right edge, each beside its own melds. Opened either way up,
+// and turned after opening.
+TEST_F(ShowHandLayerTest, TheSeatsStandAtTheirEdgesEitherWayUp) {
+  struct Case {
+    bool openLandscape, landscape;
+  } cases[] = {{false, false}, {true, true}, {false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.openLandscape ? "opened on its side" : "opened upright") +
+                 (c.landscape ? ", on its side" : ", upright"));
+    setFrame(c.openLandscape ? 1136 : 640, c.openLandscape ? 640 : 1136);
+    ShowHandLayer* reveal = ShowHandLayer::newInstance();
+    ASSERT_NE(reveal, nullptr);
+    scene->addChild(reveal);
+    if (c.landscape != c.openLandscape) {
+      setFrame(c.landscape ? 1136 : 640, c.landscape ? 640 : 1136);
+      reveal->orientationDidChange(nullptr);
+    }
+    const eng::Size frame = engine()->getVisibleSize();
+    const float margin = reveal->getLayoutScale() * 20;
+    const eng::Rect seat1 = screen_regions::worldBox(ui.find("PanelAvatarProfile1"));
+    const eng::Rect seat2 = screen_regions::worldBox(ui.find("PanelAvatarProfile2"));
+    if (c.landscape) {
+      for (const auto& [seat, meld] : {std::pair{seat1, "Player1MeldPanel"},
+                                       std::pair{seat2, "Player2MeldPanel"}}) {
+        SCOPED_TRACE(meld);
+        EXPECT_NEAR(frame.width - margin, seat.getMaxX(), 0.5f);
+        EXPECT_NEAR(screen_regions::worldBox(ui.find(meld)).getMidY(), seat.getMidY(), 0.5f);
+      }
+    } else {
+      EXPECT_NEAR(margin, seat1.getMinX(), 0.5f);
+      EXPECT_NEAR(frame.width - margin, seat2.getMaxX(), 0.5f);
+      EXPECT_NEAR(frame.height - margin, seat1.getMaxY(), 0.5f);
+      EXPECT_NEAR(frame.height - margin, seat2.getMaxY(), 0.5f);
+    }
+    reveal->removeFromParent();
+  }
+  setFrame(640, 1136);
 }
 
 TEST_F(ShowHandLayerTest, ADoubleDeclarationScoresAndRevealsOnce) {

@@ -1,10 +1,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../app/ScreenRegions.h"
-#include "GamePlaySceneFixture.h"
+#include "ArrangedHandFixture.h"
 #include "engine/ui/NodePath.h"
 #include "engine/ui/Widget.h"
 #include "table/CardComponent.h"
@@ -28,7 +29,7 @@ eng::Rect cardIndex(const eng::Node* card) {
                   kIndexRight * s.width, (1 - kIndexTop) * s.height);
 }
 
-class TableRegionsTest : public GamePlaySceneTest {
+class TableRegionsTest : public ArrangedHandTest {
  protected:
   // The regions of the table a player needs now; a region's node is looked up below `root`.
   void addShown(eng::Node* root, const std::string& name) { regions.addShown(root, name); }
@@ -221,6 +222,22 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
     addScorePadRegions(pad);
     addShown(pad, "btnBack");
     check("Hollywood game sheet");
+
+    // The stock used up while the player may declare: the draw button shows with the knock or
+    // the gin the hand offers.
+    for (const auto& [offer, cards, button] :
+         {std::tuple{"knock", arranged::kPlayerKnock, "btnKnock"},
+          std::tuple{"gin", arranged::kPlayerGin, "btnGoGin"}}) {
+      ArrangedHand hand;
+      hand.player = cards;
+      hand.computer = arranged::kNoMelds;
+      hand.pileTop = "4D";
+      ASSERT_NE(resumeArranged(hand), nullptr) << size;
+      host.runFor(1.0);
+      ASSERT_TRUE(visible("btnDraw") && visible(button)) << size << ", " << offer;
+      addTableRegions();
+      check(std::string("empty stock, ") + offer + " offered");
+    }
     EXPECT_EQ("", out);
     freshScene();
   }
