@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -18,6 +19,9 @@ namespace {
 using screen_regions::Frame;
 using screen_regions::RegionList;
 using screen_regions::worldBox;
+
+// Eleven cards without a meld; the player throws JH, which the computer takes to knock.
+constexpr const char* kPlayerWithoutMelds = "KH QS JD 9D 6D 3C 2D KC 8S 6H JH";
 
 // A card's corner index (rank over suit) in fractions of the card, x from its left, y from its
 // top: where the card pictures draw it, the part of a card in a fan that must show.
@@ -69,10 +73,39 @@ class TableRegionsTest : public ArrangedHandTest {
   void addRevealRegions() {
     addHand(table->getPlayerNode(), "player's card", 0);
     addHand(table->getOpponentNode(), "opponent's card", 1);
+    coveredIndices = revealedIndicesCovered();
     for (const char* name : {"PanelAvatarProfile1", "PanelAvatarProfile2", "Player1PointText",
                              "Player2PointText", "btnContinue", "TextGroupCountDown"}) {
       addShown(table->showHandLayer, name);
     }
+  }
+  // The laid-open cards overlap in their rows, as a fan does: each card's corner index must
+  // still show beside the cards of both hands drawn over it. "" when so.
+  std::string revealedIndicesCovered() {
+    std::vector<const CardComponent*> cards;
+    for (BasePlayerNode* hand : {static_cast<BasePlayerNode*>(table->getPlayerNode()),
+                                 static_cast<BasePlayerNode*>(table->getOpponentNode())}) {
+      if (!hand) continue;
+      for (const CardComponent* card : hand->getCardComponents()) {
+        if (screen_regions::showsOnScreen(card) && card->getOpacity() == 255) cards.push_back(card);
+      }
+    }
+    std::map<const eng::Node*, long> order;
+    long next = 0;
+    screen_regions::drawOrder(scene, order, next);
+    std::string out;
+    for (const CardComponent* card : cards) {
+      const eng::Rect index = cardIndex(card);
+      for (const CardComponent* above : cards) {
+        if (order[above] <= order[card] || !screen_regions::overlap(index, worldBox(above))) continue;
+        out += "  the index of " + cardText(card->getCardNumber()) + " " +
+               screen_regions::boxText(index) + " is covered by " +
+               cardText(above->getCardNumber()) + " " + screen_regions::boxText(worldBox(above)) +
+               "\n";
+        break;
+      }
+    }
+    return out;
   }
   // The score pad as a decided match opens it: the sheet and every button on it.
   void addScorePadRegions(eng::Node* pad) {
@@ -92,6 +125,8 @@ class TableRegionsTest : public ArrangedHandTest {
       }
     }
     onFelt.clear();
+    out += coveredIndices;
+    coveredIndices.clear();
     return regions.faults(scene, frame) + out;
   }
 
@@ -122,6 +157,8 @@ class TableRegionsTest : public ArrangedHandTest {
   // Regions that must lie on the felt, and the felt's world box.
   std::vector<screen_regions::Region> onFelt;
   eng::Rect feltBox;
+  // The revealed cards whose corner index another card covers.
+  std::string coveredIndices;
 };
 
 TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreenSize) {
@@ -237,6 +274,22 @@ TEST_F(TableRegionsTest, WhatAPlayerNeedsShowsUncoveredInEveryPhaseAtEveryScreen
       ASSERT_TRUE(visible("btnDraw") && visible(button)) << size << ", " << offer;
       addTableRegions();
       check(std::string("empty stock, ") + offer + " offered");
+    }
+    // A reveal whose loser holds ten cards of deadwood and no meld, on either side of the
+    // table: every card of that row shows its corner.
+    for (const auto& [loser, cards, computer, button, card] :
+         {std::tuple{"the player", kPlayerWithoutMelds, arranged::kComputerKnocksWith4, "", "JH"},
+          std::tuple{"the opponent", arranged::kPlayerKnock, arranged::kNoMelds, "btnKnock", ""}}) {
+      ArrangedHand hand;
+      hand.player = cards;
+      hand.computer = computer;
+      hand.pileTop = "4D";
+      ASSERT_NE(resumeArranged(hand), nullptr) << size;
+      ASSERT_TRUE(*button ? ui.tap(button) : tapCardText(card)) << size << ", " << loser;
+      ASSERT_TRUE(runUntil([&] { return ui.isVisible("ShowHandLayer.btnContinue"); }))
+          << size << ", " << loser;
+      addRevealRegions();
+      check(std::string("reveal, ten deadwood cards of ") + loser);
     }
     EXPECT_EQ("", out);
     freshScene();
