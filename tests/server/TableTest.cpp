@@ -10,6 +10,7 @@
 
 #include "gameserver/wire/Protocol.h"
 #include "gameserver/wire/SFSObject.h"
+#include "protocol/TableCommandMoves.h"
 #include "server/ServerBot.h"
 #include "server/Table.h"
 
@@ -92,21 +93,6 @@ struct FakeHost : server::TableHost {
   }
 };
 
-const char* commandOf(const HandMove& m) {
-  switch (m.kind) {
-    case MoveKind::kPass: return "cmd_pass";
-    case MoveKind::kTakeUpCard:
-    case MoveKind::kPileToHand: return "cmd_pick_discard";
-    case MoveKind::kStockToHand: return "cmd_pick_deck";
-    case MoveKind::kHandToPile: return "cmd_discard";
-    case MoveKind::kKnock: return "cmd_knock";
-    case MoveKind::kGin: return "cmd_gin";
-    case MoveKind::kBigGin: return "cmd_biggin";
-    case MoveKind::kDrawnHand: return "cmd_draw";
-  }
-  return "?";
-}
-
 server::SeatProfile person(int32_t id) {
   server::SeatProfile p;
   p.userId = id;
@@ -161,7 +147,8 @@ class TableTest : public ::testing::Test {
     ASSERT_EQ(HandPhase::kUpCardOffer, table->getHand().getPhase());
   }
   void play(const HandMove& m) {
-    table->command(idOf(m.seat), commandOf(m), m.card == kNoCard ? 0 : m.card, now);
+    table->command(idOf(m.seat), PlayingGameCommand::commandOf(m.kind),
+                   m.card == kNoCard ? 0 : m.card, now);
   }
   // A move that keeps the hand going: pass the offer, take from the stock, discard the first
   // card that may go; never declare.
